@@ -1,0 +1,54 @@
+#pragma once
+// A whole text file as the settings and list files are kept: read with
+// byte-order-mark detection (code page 936 when there is none), written back in
+// the encoding it was read in, every write replacing the whole file atomically.
+#include "TextEncoding.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace qz {
+
+class TextFile {
+public:
+    // `newFileEncoding` is used when the file is missing or unreadable.
+    explicit TextFile(QString path, TextEncoding newFileEncoding = TextEncoding::Ansi);
+
+    const QString& path() const { return m_path; }
+    bool exists() const;
+
+    // Reads the whole file. On failure (missing, unreadable) the text is empty,
+    // the encoding is the new-file encoding, and false is returned.
+    bool load();
+    // Writes the whole text in the current encoding: to a temporary file beside
+    // the target that then replaces it, so a failed or interrupted write leaves the
+    // old file whole. The folder must exist. False when the file was not replaced.
+    bool save() const;
+
+    const QString& text() const { return m_text; }
+    void setText(QString text) { m_text = std::move(text); }
+
+    // The text split at CR LF, CR or LF, as SplitLines does.
+    QStringList lines() const;
+    // Every line followed by CR LF, the last one included; no lines, no bytes.
+    void setLines(const QStringList& lines);
+
+    TextEncoding encoding() const { return m_encoding; }
+    void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
+
+    // The file's bytes to text, and which encoding they were in.
+    static QString decode(QByteArrayView bytes, TextEncoding* encoding);
+    // Text to the file's bytes, with the encoding's mark.
+    static QByteArray encode(QStringView text, TextEncoding encoding);
+
+private:
+    QString m_path;
+    TextEncoding m_newFileEncoding;
+    TextEncoding m_encoding;
+    QString m_text;
+};
+
+} // namespace qz
