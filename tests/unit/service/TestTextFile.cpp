@@ -1,0 +1,246 @@
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using qz::TextEncoding;
+using qz::TextFile;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Caps the size of files this process may write, as a full disk would, for the
+// lifetime of the object.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void readsAndWritesBackTheSameEncoding_data();
+    void readsAndWritesBackTheSameEncoding();
+    void decodesByMark_data();
+    void decodesByMark();
+    void missingFileGivesNothingAndIsCreatedInCodePage936();
+    void unreadablePathReportsFailure();
+    void linesAreReadAtAnyBreakAndWrittenWithCrLf();
+    void noLinesWriteAnEmptyFile();
+    void failedWriteKeepsTheOldFile();
+    void writeIntoReadOnlyFolderKeepsTheOldFile();
+
+private:
+    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestTextFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestTextFile::readsAndWritesBackTheSameEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("text");
+
+    const QString text = QStringLiteral("非诚勿扰.rmvb|1024|AB|快播高清|葛优|片名\r\n第二行\r\n");
+    QTest::newRow("code page 936") << QByteArray::fromHex("b7c7b3cfcef0c8c52e726d76627c313032347c41427c"
+                                                          "bfecb2a5b8dfc7e57cb8f0d3c57cc6acc3fb0d0a"
+                                                          "b5dab6fed0d00d0a")
+                                   << int(TextEncoding::Ansi) << text;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << int(TextEncoding::Utf8)
+                                     << text;
+    QByteArray le("\xFF\xFE");
+    QByteArray be("\xFE\xFF");
+    for (const QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16 LE with mark") << le << int(TextEncoding::Utf16LE) << text;
+    QTest::newRow("UTF-16 BE with mark") << be << int(TextEncoding::Utf16BE) << text;
+    QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << int(TextEncoding::Utf8) << QString();
+    const QString emoji = QString::fromUtf8("片\U0001F600");
+    QTest::newRow("UTF-8 keeps what code page 936 cannot hold")
+        << QByteArray("\xEF\xBB\xBF") + emoji.toUtf8() << int(TextEncoding::Utf8) << emoji;
+}
+
+void TestTextFile::readsAndWritesBackTheSameEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, text);
+
+    const QString path = pathOf(QStringLiteral("Favorites.txt"));
+    QVERIFY(writeBytes(path, bytes));
+    TextFile file(path);
+    QVERIFY(file.load());
+    QCOMPARE(int(file.encoding()), encoding);
+    QCOMPARE(file.text(), text);
+
+    QVERIFY(writeBytes(path, "overwritten"));
+    QVERIFY(file.save());
+    QCOMPARE(readBytes(path), bytes);
+}
+
+void TestTextFile::decodesByMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a second UTF-8 mark is content")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << int(TextEncoding::Utf8) << QStringLiteral("\uFEFFa");
+    QTest::newRow("a second UTF-16 mark is content")
+        << QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6) << int(TextEncoding::Utf16LE) << QStringLiteral("\uFEFFa");
+    QTest::newRow("UTF-8 without mark is read as code page 936")
+        << QByteArray("\xE4\xB8\xAD") << int(TextEncoding::Ansi) << QStringLiteral("涓\uFFFD");
+    QTest::newRow("odd byte at the end of UTF-16")
+        << QByteArray("\xFF\xFE" "a\0b", 5) << int(TextEncoding::Utf16LE) << QStringLiteral("a\uFFFD");
+    QTest::newRow("empty file") << QByteArray() << int(TextEncoding::Ansi) << QString();
+}
+
+void TestTextFile::decodesByMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, text);
+
+    TextEncoding found = TextEncoding::Ansi;
+    QCOMPARE(TextFile::decode(bytes, &found), text);
+    QCOMPARE(int(found), encoding);
+}
+
+void TestTextFile::missingFileGivesNothingAndIsCreatedInCodePage936()
+{
+    const QString path = pathOf(QStringLiteral("new.txt"));
+    TextFile file(path);
+    QVERIFY(!file.exists());
+    QVERIFY(!file.load());
+    QVERIFY(file.text().isEmpty());
+    QCOMPARE(file.encoding(), TextEncoding::Ansi);
+
+    file.setLines({QStringLiteral("中文"), QStringLiteral("a\u0E01")});
+    QVERIFY(file.save());
+    QCOMPARE(readBytes(path), QByteArray::fromHex("d6d0cec40d0a613f0d0a"));
+}
+
+void TestTextFile::unreadablePathReportsFailure()
+{
+    TextFile folder(m_dir->path());
+    QVERIFY(!folder.load());
+    QVERIFY(folder.text().isEmpty());
+    QVERIFY(!folder.save());
+
+    TextFile inMissingFolder(pathOf(QStringLiteral("no/such/folder.txt")));
+    inMissingFolder.setText(QStringLiteral("x"));
+    QVERIFY(!inMissingFolder.save());
+}
+
+void TestTextFile::linesAreReadAtAnyBreakAndWrittenWithCrLf()
+{
+    const QString path = pathOf(QStringLiteral("lines.txt"));
+    QVERIFY(writeBytes(path, "a\r\nb\rc\n\nd\n"));
+    TextFile file(path);
+    QVERIFY(file.load());
+    const QStringList lines = file.lines();
+    QCOMPARE(lines, (QStringList{"a", "b", "c", "", "d"}));
+
+    file.setLines(lines);
+    QVERIFY(file.save());
+    QCOMPARE(readBytes(path), QByteArray("a\r\nb\r\nc\r\n\r\nd\r\n"));
+}
+
+void TestTextFile::noLinesWriteAnEmptyFile()
+{
+    const QString path = pathOf(QStringLiteral("empty.txt"));
+    QVERIFY(writeBytes(path, "old\r\n"));
+    TextFile file(path);
+    QVERIFY(file.load());
+    file.setLines({});
+    QVERIFY(file.save());
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(readBytes(path), QByteArray());
+}
+
+void TestTextFile::failedWriteKeepsTheOldFile()
+{
+    const QString path = pathOf(QStringLiteral("Favorites.txt"));
+    const QByteArray old("old entry\r\n");
+    QVERIFY(writeBytes(path, old));
+
+    TextFile file(path);
+    QVERIFY(file.load());
+    file.setText(QString(100000, u'x'));
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(!file.save());
+    }
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"Favorites.txt"});
+}
+
+void TestTextFile::writeIntoReadOnlyFolderKeepsTheOldFile()
+{
+    const QString path = pathOf(QStringLiteral("v_record.ini"));
+    const QByteArray old("2012-06-07\r\n\t观看: 片\r\n");
+    QVERIFY(writeBytes(path, old));
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool folderIsWritable = access(m_dir->path().toLocal8Bit().constData(), W_OK) == 0;
+    if (!folderIsWritable) {
+        TextFile file(path);
+        QVERIFY(file.load());
+        file.setText(QStringLiteral("new"));
+        QVERIFY(!file.save());
+    }
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (folderIsWritable)
+        QSKIP("permissions do not bind this user (root); the size-limit case covers failed writes");
+    QCOMPARE(readBytes(path), old);
+}
+
+QTEST_APPLESS_MAIN(TestTextFile)
+#include "TestTextFile.moc"
