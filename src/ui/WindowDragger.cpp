@@ -1,0 +1,38 @@
+#include "WindowDragger.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace qz {
+
+WindowDragger::WindowDragger(QWidget* window) : QObject(window), window_(window) {}
+
+void WindowDragger::addHandle(QWidget* handle) { handle->installEventFilter(this); }
+
+bool WindowDragger::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // The window manager moves the window where it can; otherwise follow the mouse here.
+        QWindow* handle = window_->windowHandle();
+        if (handle && handle->startSystemMove())
+            return false;
+        dragging_ = true;
+        grabOffset_ = mouse->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+        break;
+    }
+    case QEvent::MouseMove:
+        if (dragging_)
+            window_->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - grabOffset_);
+        break;
+    case QEvent::MouseButtonRelease:
+        dragging_ = false;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace qz

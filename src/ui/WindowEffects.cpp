@@ -1,0 +1,61 @@
+#include "WindowEffects.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QWidget>
+
+namespace qz {
+namespace {
+
+QRect centreRect(const QRect& r) { return QRect(r.center(), QSize(1, 1)); }
+
+bool animationsPossible() {
+    // Offscreen and minimal platforms show nothing; animating there only costs time.
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+}  // namespace
+
+void centreOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    window->move(area.x() + (area.width() - window->width()) / 2,
+                 area.y() + (area.height() - window->height()) / 2);
+}
+
+void animateOpen(QWidget* window, int ms) {
+    const QRect target = window->geometry();
+    window->show();
+    window->activateWindow();
+    window->raise();
+    if (!animationsPossible())
+        return;
+    auto* animation = new QPropertyAnimation(window, "geometry", window);
+    animation->setDuration(ms);
+    animation->setStartValue(centreRect(target));
+    animation->setEndValue(target);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void animateClose(QWidget* window, int ms) {
+    if (!window->isVisible() || !animationsPossible())
+        return;
+    const QRect original = window->geometry();
+    QPropertyAnimation animation(window, "geometry");
+    animation.setDuration(ms);
+    animation.setStartValue(original);
+    animation.setEndValue(centreRect(original));
+    QEventLoop loop;
+    QObject::connect(&animation, &QPropertyAnimation::finished, &loop, &QEventLoop::quit);
+    animation.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    window->hide();
+    window->setGeometry(original);
+}
+
+}  // namespace qz
