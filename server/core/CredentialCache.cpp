@@ -28,7 +28,7 @@ CredentialCache::Verdict CredentialCache::lookup(std::string_view user, std::str
 {
     const Digest digest = digestOf(user, password);
     const std::string name(user);
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     if (const auto found = accepted_.find(name);
         found != accepted_.end() && sodium_memcmp(found->second.data(), digest.data(), digest.size()) == 0)
         return Verdict::Accepted;
@@ -40,7 +40,7 @@ CredentialCache::Verdict CredentialCache::lookup(std::string_view user, std::str
 
 std::uint64_t CredentialCache::epoch() const
 {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return epoch_;
 }
 

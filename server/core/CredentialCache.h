@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,7 +35,7 @@ private:
     Digest digestOf(std::string_view user, std::string_view password) const;
 
     std::array<unsigned char, crypto_generichash_KEYBYTES> key_{};
-    mutable std::mutex mutex_;
+    mutable std::shared_mutex mutex_;  // every search looks up; writes are rare
     std::unordered_map<std::string, Digest> accepted_;
     std::unordered_map<std::string, Digest> refused_;
     std::uint64_t epoch_ = 0;

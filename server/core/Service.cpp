@@ -128,12 +128,20 @@ bool Service::passwordMatches(std::string_view user, std::string_view password)
         break;
     }
     const std::uint64_t epoch = credentials_.epoch();
-    const auto account = storage_.findUser(user);
-    if (account && hasher_.verify(account->passwordHash, password)) {
+    if (verifyStored(storage_.findUser(user), password)) {
         credentials_.rememberAccepted(user, password, epoch);
         return true;
     }
     credentials_.rememberRefused(user, password, epoch);
+    return false;
+}
+
+bool Service::verifyStored(const std::optional<UserAccount>& account, std::string_view password)
+{
+    if (account)
+        return hasher_.verify(account->passwordHash, password);
+    std::call_once(decoyOnce_, [this] { decoyHash_ = hasher_.hash("decoy").value_or(std::string()); });
+    hasher_.verify(decoyHash_, password);
     return false;
 }
 
@@ -193,7 +201,7 @@ std::string Service::UserLogin(const CallContext& ctx, const std::string& uName,
             return reply::kLoginRefused;
         const std::uint64_t epoch = credentials_.epoch();
         const auto account = storage_.findUser(uName);
-        if (!account || !hasher_.verify(account->passwordHash, uPass)) {
+        if (!verifyStored(account, uPass)) {
             credentials_.rememberRefused(uName, uPass, epoch);
             return reply::kLoginRefused;
         }

@@ -90,6 +90,9 @@ private:
     std::string timeText(std::int64_t seconds) const;
 
     bool passwordMatches(std::string_view user, std::string_view password);
+    // Full Argon2id check; an unknown user costs as much as a known one, so that the time of a
+    // refusal does not tell whether the account exists.
+    bool verifyStored(const std::optional<UserAccount>& account, std::string_view password);
     bool signedInHere(const CallContext& ctx, std::string_view user) const;
     bool acceptableSecret(std::string_view secret) const;
 
@@ -113,6 +116,8 @@ private:
     SessionRegistry sessions_;
     CatalogueIndex index_;
     std::mutex catalogueWrites_;  // storage and index change together
+    std::once_flag decoyOnce_;
+    std::string decoyHash_;
 };
 
 }  // namespace qz::server
