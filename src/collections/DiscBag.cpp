@@ -1,0 +1,93 @@
+#include "DiscBag.h"
+
+#include "TextFile.h"
+
+#include <algorithm>
+
+namespace qz {
+
+DiscBag::DiscBag(QString filePath) : m_path(std::move(filePath)) {}
+
+bool DiscBag::contains(QStringView line) const
+{
+    return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const QString& saved) {
+        return QStringView(saved).compare(line, Qt::CaseInsensitive) == 0;
+    });
+}
+
+DiscBag::AddReport DiscBag::add(const QList<BagEntry>& selectedRows, const StepShown& stepShown)
+{
+    AddReport report;
+    if (selectedRows.isEmpty()) {
+        report.message = kNothingSelected.toString();
+        return report;
+    }
+    report.statusCleared = true;
+    if (count() >= kCapacity) {
+        report.message = kFull.toString();
+        return report;
+    }
+    for (const BagEntry& row : selectedRows) {
+        const QString line = row.toLine();
+        QString outcome;
+        if (count() >= kCapacity) {
+            outcome = kFull.toString();
+        } else if (contains(line)) {
+            outcome = row.name + kDuplicateSuffix.toString();
+        } else {
+            m_lines.append(line);
+            ++report.added;
+            outcome = row.name + kAddedSuffix.toString();
+        }
+        report.steps.append(outcome);
+        report.status = outcome;
+        if (stepShown)
+            stepShown(outcome);
+    }
+    save();
+    if (report.status != kFull)
+        report.status = kAllAdded.toString();
+    report.message = report.status;
+    return report;
+}
+
+bool DiscBag::removeRows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    bool removed = false;
+    for (const int row : std::as_const(rows)) {
+        if (row >= 0 && row < m_lines.size()) {
+            m_lines.removeAt(row);
+            removed = true;
+        }
+    }
+    if (removed)
+        save();
+    return removed;
+}
+
+void DiscBag::clear()
+{
+    m_lines.clear();
+    save();
+}
+
+bool DiscBag::load()
+{
+    TextFile file(m_path);
+    if (!file.exists() || !file.load())
+        return false;
+    m_lines = file.lines();
+    m_encoding = file.encoding();
+    return true;
+}
+
+bool DiscBag::save() const
+{
+    TextFile file(m_path, m_encoding);
+    file.setLines(m_lines);
+    return file.save();
+}
+
+} // namespace qz

@@ -1,0 +1,90 @@
+#pragma once
+// The watch history: one node per day, newest day first, one entry per film
+// started that day, kept in memory for the run and as an outline file.
+#include "HistoryNode.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+#include <QTime>
+
+namespace qz {
+
+class WatchHistory {
+public:
+    enum class LoadStatus {
+        Loaded,
+        NoFile,             // nothing read; the tree stays as it was
+        Unreadable,         // nothing read; the tree stays as it was
+        InvalidIndentation, // a line was more than one level deeper than the one before it;
+                            // every line is still in the tree (see HistoryOutline::read)
+    };
+
+    // What AddEntry did, so that a view of the tree can follow it.
+    struct Added {
+        bool added = false;      // false: the same body is already under today's node
+        bool dayCreated = false; // a new day node was put first
+        QString dayText;
+        QString entryText;       // the new entry's text, when added
+    };
+
+    // `filePath`: the outline file, set\v_record.ini under the program's folder.
+    explicit WatchHistory(QString filePath);
+
+    const QString& filePath() const { return m_path; }
+    const QList<HistoryNode>& days() const { return m_days; }
+
+    // Adds "time观看:body" under today's day node (made first when missing) unless
+    // an entry of today already holds the same body. Does not set the modified flag.
+    Added AddEntry(const QString& title, const QString& actors, const QString& pageAddress,
+                   const QDateTime& now = QDateTime::currentDateTime());
+
+    // Removes the node at `path` (indexes from the top level down; a day node goes
+    // with its entries) and sets the modified flag. False for a path to no node.
+    bool removeNode(const QList<int>& path);
+    // Removes every node and sets the modified flag.
+    void clear();
+
+    bool isModified() const { return m_modified; }
+    void clearModified() { m_modified = false; }
+
+    // Reads the file, replacing the tree, when it can be read (TABs or spaces,
+    // with or without a byte-order mark).
+    LoadStatus Load();
+    // The first line (from 0) of the last load with an invalid indentation, or -1.
+    qsizetype invalidLine() const { return m_invalidLine; }
+    // Writes the whole tree as a TAB outline in code page 936, atomically; an empty
+    // tree gives an empty file. False when the file was not replaced.
+    bool Save() const;
+
+    // "YYYY年mm月dd日观看记录".
+    static QString dayText(QDate date);
+    // The time before "观看:": hours, minutes and seconds.
+    static QString timeText(QTime time);
+    // title + (" ||主演:" + actors, or " ||" without actors) + "---------->" + the
+    // address after its first "/qz", with every ".php?" of the body made "[$$]".
+    static QString entryBody(const QString& title, const QString& actors, const QString& pageAddress);
+    // The parts of a stored entry text.
+    static QString bodyOf(QStringView entryText);          // after "观看:"
+    static QString titleOf(QStringView entryText);         // between "观看:" and " ||"
+    static QString storedPagePart(QStringView entryText);  // after "---------->"
+
+private:
+    qsizetype dayIndexFor(const QString& dayText);
+    void forgetBodyIndex() { m_indexedDay.clear(); }
+
+    QString m_path;
+    QList<HistoryNode> m_days;
+    bool m_modified = false;
+    qsizetype m_invalidLine = -1;
+    // The bodies under the day node AddEntry last wrote to, so that a day of many
+    // entries is not searched through on every play. Dropped on every other change.
+    QString m_indexedDay;
+    qsizetype m_indexedDayPosition = -1;
+    QSet<QString> m_indexedBodies;
+};
+
+} // namespace qz

@@ -1,0 +1,17 @@
+#pragma once
+// The chat board.
+#include <QWidget>
+
+namespace qz {
+
+class TForm6 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm6(QWidget* parent = nullptr);
+
+    // The chat board's button of the main window and of the results window: closes the board
+    // when it is showing, otherwise sets its title and shows it.
+    void OpenChatBoard();
+};
+
+}  // namespace qz

@@ -1,0 +1,13 @@
+#pragma once
+// The publish window: publishing one resource and the list of the user's own.
+#include <QWidget>
+
+namespace qz {
+
+class TForm4 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget* parent = nullptr);
+};
+
+}  // namespace qz
