@@ -122,6 +122,9 @@ QString PlayAddress::baseForBag(const ClientState& state)
 QString PlayAddress::fromStoredPagePart(QStringView pagePart, QStringView base)
 {
     QString address = base.toString() + QStringLiteral("/qz") + pagePart.toString();
+    // A mark right after ".php" stands for the "?" alone: so the history files of
+    // older versions read it, and the address never gets ".php" twice.
+    address.replace(QStringLiteral(".php") + kStoredPhpMark.toString(), kPhpQuery.toString());
     address.replace(kStoredPhpMark.toString(), kPhpQuery.toString());
     return address;
 }

@@ -61,7 +61,8 @@ public:
     static QString baseForBag(const ClientState& state);
 
     // The address of a page part as the watch history stores it (the text after
-    // "/qz" with "[$$]" for ".php?"): base + "/qz" + part, every "[$$]" back to ".php?".
+    // "/qz" with "[$$]" for ".php?"): base + "/qz" + part, every "[$$]" back to ".php?"
+    // (a mark that follows ".php" back to "?" alone).
     static QString fromStoredPagePart(QStringView pagePart, QStringView base);
     static QString fromStoredPagePart(QStringView pagePart);
 

@@ -1,0 +1,302 @@
+#include "HistoryOutline.h"
+#include "WatchHistory.h"
+
+#include "AnsiCodec.h"
+#include "TextFile.h"
+#include "TextForms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using qz::HistoryNode;
+using qz::HistoryOutline;
+using qz::WatchHistory;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QDateTime at(int day, int hour, int minute = 0, int second = 0)
+{
+    return QDateTime(QDate(2012, 5, day), QTime(hour, minute, second));
+}
+
+const QString kQvodPage = QStringLiteral("http://h:8099/play/qzqvod.php?s=123&h=ABC&f=x.rmvb");
+const QString kWebPage = QStringLiteral("http://h/p/qzyouku.php?vid=XM1&f=%D3%C5%BF%E1");
+
+// The tree as its outline, which shows both texts and nesting.
+QString outlineOf(const WatchHistory& history)
+{
+    return HistoryOutline::write(history.days());
+}
+
+} // namespace
+
+class TestWatchHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void entryBody_data();
+    void entryBody();
+    void entryTextAndDayNode();
+    void duplicateRule_data();
+    void duplicateRule();
+    void duplicatesOfLoadedEntriesAndAfterRemoval();
+    void modifiedFlagFollowsDeletionsOnly();
+
+    void outlineReading_data();
+    void outlineReading();
+    void loadsByMarkAndSavesCodePage936WithTabs_data();
+    void loadsByMarkAndSavesCodePage936WithTabs();
+    void emptyTreeSavesZeroBytes();
+    void missingFileAndFailedSaveChangeNothing();
+
+private:
+    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWatchHistory::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestWatchHistory::entryBody_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("actors");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("with actors") << "让子弹飞" << "姜文,葛优" << kQvodPage
+                                 << "让子弹飞 ||主演:姜文,葛优---------->qvod[$$]s=123&h=ABC&f=x.rmvb";
+    QTest::newRow("without actors") << "优酷" << "" << kWebPage
+                                    << "优酷 ||---------->youku[$$]vid=XM1&f=%D3%C5%BF%E1";
+    QTest::newRow("title holding .php? is marked too") << "a.php?b" << "" << kWebPage
+                                                       << "a[$$]b ||---------->youku[$$]vid=XM1&f=%D3%C5%BF%E1";
+    QTest::newRow("no /qz: no page part") << "t" << "" << "http://h/other.php?x=1" << "t ||---------->";
+    QTest::newRow("page part after the first /qz") << "t" << "" << "http://h/qzsohu.php?vid=1&f=/qzx"
+                                                   << "t ||---------->sohu[$$]vid=1&f=/qzx";
+}
+
+void TestWatchHistory::entryBody()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, actors);
+    QFETCH(QString, address);
+    QFETCH(QString, body);
+    QCOMPARE(WatchHistory::entryBody(title, actors, address), body);
+}
+
+void TestWatchHistory::entryTextAndDayNode()
+{
+    WatchHistory history(pathOf("v_record.ini"));
+    const WatchHistory::Added added = history.AddEntry("让子弹飞", "姜文", kQvodPage, at(7, 9, 5, 3));
+    QVERIFY(added.added);
+    QVERIFY(added.dayCreated);
+    QCOMPARE(added.dayText, "2012年05月07日观看记录");
+    QCOMPARE(added.entryText, "09:05:03观看:让子弹飞 ||主演:姜文---------->qvod[$$]s=123&h=ABC&f=x.rmvb");
+    QCOMPARE(history.days(),
+             (QList<HistoryNode>{{"2012年05月07日观看记录", {{added.entryText, {}}}}}));
+    QCOMPARE(WatchHistory::titleOf(added.entryText), "让子弹飞");
+    QCOMPARE(WatchHistory::dayText(QDate(987, 1, 2)), "0987年01月02日观看记录");
+}
+
+// Plays as (day of May, title, actors); the outline the history holds afterwards,
+// with the time of every play 10:00:00.
+void TestWatchHistory::duplicateRule_data()
+{
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("actors");
+    QTest::addColumn<QString>("outline");
+
+    const QString e = QStringLiteral("\t10:00:00观看:%1 ||%2---------->qvod[$$]s=123&h=ABC&f=x.rmvb\r\n");
+    const QString may7 = QStringLiteral("2012年05月07日观看记录\r\n");
+    const QString may8 = QStringLiteral("2012年05月08日观看记录\r\n");
+
+    QTest::newRow("same play twice on one day: one entry")
+        << QList<int>{7, 7} << QStringList{"a", "a"} << QStringList{"", ""} << may7 + e.arg("a", "");
+    QTest::newRow("next day: new day node above the older one")
+        << QList<int>{7, 7, 8} << QStringList{"a", "a", "a"} << QStringList{"", "", ""}
+        << may8 + e.arg("a", "") + may7 + e.arg("a", "");
+    QTest::newRow("back on an older day: its own node, still no duplicate")
+        << QList<int>{7, 8, 7, 7} << QStringList{"a", "a", "b", "a"} << QStringList{"", "", "", ""}
+        << may8 + e.arg("a", "") + may7 + e.arg("a", "") + e.arg("b", "");
+    QTest::newRow("other actors make another body")
+        << QList<int>{7, 7} << QStringList{"a", "a"} << QStringList{"", "x"}
+        << may7 + e.arg("a", "") + e.arg("a", "主演:x");
+    QTest::newRow("entries of a day in the order added")
+        << QList<int>{7, 7, 7} << QStringList{"c", "a", "b"} << QStringList{"", "", ""}
+        << may7 + e.arg("c", "") + e.arg("a", "") + e.arg("b", "");
+    QTest::newRow("a title with a leading space matches itself")
+        << QList<int>{7, 7} << QStringList{" a", " a"} << QStringList{"", ""} << may7 + e.arg(" a", "");
+}
+
+void TestWatchHistory::duplicateRule()
+{
+    QFETCH(QList<int>, days);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, actors);
+    QFETCH(QString, outline);
+
+    WatchHistory history(pathOf("v_record.ini"));
+    for (qsizetype i = 0; i < days.size(); ++i)
+        history.AddEntry(titles[i], actors[i], kQvodPage, at(days[i], 10));
+    QCOMPARE(outlineOf(history), outline);
+}
+
+void TestWatchHistory::duplicatesOfLoadedEntriesAndAfterRemoval()
+{
+    const QString path = pathOf("v_record.ini");
+    const QString stored = QStringLiteral("08:00:00观看:a ||---------->qvod[$$]s=123&h=ABC&f=x.rmvb");
+    QVERIFY(writeBytes(path, qz::AnsiCodec::toAnsi(QStringLiteral("2012年05月07日观看记录\r\n\t") + stored + QStringLiteral("\r\n"))));
+    WatchHistory history(path);
+    QCOMPARE(history.Load(), WatchHistory::LoadStatus::Loaded);
+
+    QVERIFY(!history.AddEntry("a", "", kQvodPage, at(7, 9)).added);
+    QVERIFY(history.removeNode({0, 0}));
+    const WatchHistory::Added again = history.AddEntry("a", "", kQvodPage, at(7, 10));
+    QVERIFY(again.added);
+    QVERIFY(!again.dayCreated);
+    QCOMPARE(history.days().size(), 1);
+    QCOMPARE(history.days()[0].children.size(), 1);
+}
+
+void TestWatchHistory::modifiedFlagFollowsDeletionsOnly()
+{
+    WatchHistory history(pathOf("v_record.ini"));
+    history.AddEntry("a", "", kQvodPage, at(7, 9));
+    history.AddEntry("b", "", kQvodPage, at(8, 9));
+    QVERIFY(!history.isModified());
+
+    QVERIFY(!history.removeNode({5}));
+    QVERIFY(!history.removeNode({0, 3}));
+    QVERIFY(!history.removeNode({}));
+    QVERIFY(!history.isModified());
+
+    QVERIFY(history.removeNode({1})); // the older day, with its entry
+    QVERIFY(history.isModified());
+    QCOMPARE(history.days().size(), 1);
+    QCOMPARE(history.days()[0].text, "2012年05月08日观看记录");
+    history.clearModified();
+
+    history.clear();
+    QVERIFY(history.isModified());
+    QVERIFY(history.days().isEmpty());
+}
+
+void TestWatchHistory::outlineReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("outline"); // as written back
+    QTest::addColumn<int>("invalidLine");
+
+    QTest::newRow("tabs") << "d1\r\n\te1\r\n\te2\r\nd2\r\n\te3\r\n" << "d1\r\n\te1\r\n\te2\r\nd2\r\n\te3\r\n" << -1;
+    QTest::newRow("spaces give the same tree, written with tabs")
+        << "d1\n e1\n e2\nd2\n e3\n" << "d1\r\n\te1\r\n\te2\r\nd2\r\n\te3\r\n" << -1;
+    QTest::newRow("a tab and a space count one each, the text keeps its inner spaces")
+        << "a\n\tb\n \tc d\n" << "a\r\n\tb\r\n\t\tc d\r\n" << -1;
+    QTest::newRow("first line is top level whatever its indent")
+        << "\t\td\n\te\n" << "d\r\n\te\r\n" << -1;
+    QTest::newRow("shallower climbs to the ancestor of that level")
+        << "a\n\tb\n\t\tc\n\t\t\td\n\te\nf\n" << "a\r\n\tb\r\n\t\tc\r\n\t\t\td\r\n\te\r\nf\r\n" << -1;
+    QTest::newRow("more than one deeper: kept under the line before, reported")
+        << "d1\n\t\t\tx\n\ty\nd2\n\t\t\tz\n" << "d1\r\n\tx\r\n\ty\r\nd2\r\n\tz\r\n" << 1;
+    QTest::newRow("deeper than one after an entry nests under it")
+        << "d\n\te\n\t\t\t\tn\n\tf\n" << "d\r\n\te\r\n\t\tn\r\n\tf\r\n" << 2;
+    QTest::newRow("empty lines are nodes") << "d\n\n\te\n" << "d\r\n\r\n\te\r\n" << -1;
+    QTest::newRow("CR line breaks, trailing spaces of a text kept") << "d \r\te  \r" << "d \r\n\te  \r\n" << -1;
+    QTest::newRow("no lines") << "" << "" << -1;
+}
+
+void TestWatchHistory::outlineReading()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, outline);
+    QFETCH(int, invalidLine);
+
+    const HistoryOutline::Read read = HistoryOutline::read(qz::SplitLines(text));
+    QCOMPARE(read.invalidLine, invalidLine);
+    QCOMPARE(HistoryOutline::write(read.nodes), outline);
+}
+
+void TestWatchHistory::loadsByMarkAndSavesCodePage936WithTabs_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<WatchHistory::LoadStatus>("status");
+
+    const QString text = QStringLiteral("2012年05月07日观看记录\r\n 09:00:00观看:赤壁 ||---------->\r\n");
+    QStringEncoder utf16le(QStringConverter::Utf16LE);
+    QStringEncoder utf16be(QStringConverter::Utf16BE);
+    QTest::newRow("code page 936") << qz::AnsiCodec::toAnsi(text) << WatchHistory::LoadStatus::Loaded;
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toUtf8() << WatchHistory::LoadStatus::Loaded;
+    QTest::newRow("UTF-16LE with mark") << "\xFF\xFE" + QByteArray(utf16le.encode(text))
+                                        << WatchHistory::LoadStatus::Loaded;
+    QTest::newRow("UTF-16BE with mark") << "\xFE\xFF" + QByteArray(utf16be.encode(text))
+                                        << WatchHistory::LoadStatus::Loaded;
+    QTest::newRow("invalid indentation still keeps every line")
+        << qz::AnsiCodec::toAnsi(u"2012年05月07日观看记录\r\n\t\t09:00:00观看:赤壁 ||---------->\r\n")
+        << WatchHistory::LoadStatus::InvalidIndentation;
+}
+
+void TestWatchHistory::loadsByMarkAndSavesCodePage936WithTabs()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(WatchHistory::LoadStatus, status);
+
+    const QString path = pathOf("v_record.ini");
+    QVERIFY(writeBytes(path, bytes));
+    WatchHistory history(path);
+    QCOMPARE(history.Load(), status);
+    QCOMPARE(history.invalidLine(), status == WatchHistory::LoadStatus::Loaded ? -1 : 1);
+    QVERIFY(history.Save());
+    QCOMPARE(readBytes(path),
+             qz::AnsiCodec::toAnsi(u"2012年05月07日观看记录\r\n\t09:00:00观看:赤壁 ||---------->\r\n"));
+}
+
+void TestWatchHistory::emptyTreeSavesZeroBytes()
+{
+    const QString path = pathOf("v_record.ini");
+    QVERIFY(writeBytes(path, "d\r\n\te\r\n"));
+    WatchHistory history(path);
+    QCOMPARE(history.Load(), WatchHistory::LoadStatus::Loaded);
+    history.clear();
+    QVERIFY(history.Save());
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(readBytes(path), QByteArray());
+}
+
+void TestWatchHistory::missingFileAndFailedSaveChangeNothing()
+{
+    WatchHistory history(pathOf("v_record.ini"));
+    history.AddEntry("a", "", kQvodPage, at(7, 9));
+    const QList<HistoryNode> before = history.days();
+    QCOMPARE(history.Load(), WatchHistory::LoadStatus::NoFile);
+    QCOMPARE(history.days(), before);
+
+    WatchHistory nowhere(pathOf("no-set-folder/v_record.ini"));
+    nowhere.AddEntry("a", "", kQvodPage, at(7, 9));
+    QVERIFY(!nowhere.Save());
+    QCOMPARE(nowhere.days(), before);
+    QVERIFY(!QFile::exists(pathOf("no-set-folder")));
+}
+
+QTEST_GUILESS_MAIN(TestWatchHistory)
+#include "TestWatchHistory.moc"
