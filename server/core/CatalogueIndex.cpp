@@ -21,14 +21,23 @@ std::uint64_t pairKey(char32_t a, char32_t b)
     return (std::uint64_t{a} << 32) | b;
 }
 
-// Keeps the candidates that also occur in `list`; both ascending.
+// Keeps the candidates that also occur in `list`; both ascending. Galloping search: cheap when
+// the list is much longer than the candidates, close to a plain merge when they are alike.
 void intersect(std::vector<std::uint32_t>& candidates, const std::vector<std::uint32_t>& list)
 {
     auto out = candidates.begin();
     auto from = list.begin();
+    const auto end = list.end();
     for (const std::uint32_t c : candidates) {
-        from = std::lower_bound(from, list.end(), c);
-        if (from == list.end())
+        std::size_t step = 1;
+        auto low = from;
+        while (low + static_cast<std::ptrdiff_t>(step) < end && *(low + static_cast<std::ptrdiff_t>(step)) < c) {
+            low += static_cast<std::ptrdiff_t>(step);
+            step *= 2;
+        }
+        const auto high = std::min(end, low + static_cast<std::ptrdiff_t>(step) + 1);
+        from = std::lower_bound(low, high, c);
+        if (from == end)
             break;
         if (*from == c)
             *out++ = c;
@@ -74,9 +83,45 @@ std::vector<std::uint64_t> CatalogueIndex::gramsOf(std::u32string_view folded)
     return grams;
 }
 
+std::string_view CatalogueIndex::haystack(std::uint32_t slot) const
+{
+    return std::string_view(arena_).substr(textOffset_[slot], textLength_[slot]);
+}
+
+void CatalogueIndex::storeHaystack(std::uint32_t slot, const std::string& text)
+{
+    textOffset_[slot] = arena_.size();
+    textLength_[slot] = static_cast<std::uint32_t>(text.size());
+    arena_ += text;
+}
+
+void CatalogueIndex::dropHaystack(std::uint32_t slot)
+{
+    arenaWaste_ += textLength_[slot];
+    textLength_[slot] = 0;
+    textOffset_[slot] = 0;
+}
+
+// Updates and removals leave dead text behind; once it is half the arena, copy the live texts
+// into a fresh arena in slot order.
+void CatalogueIndex::compactArenaIfWasteful()
+{
+    if (arenaWaste_ == 0 || arenaWaste_ < compactionThreshold_ || arenaWaste_ * 2 < arena_.size())
+        return;
+    std::string fresh;
+    fresh.reserve(arena_.size() - arenaWaste_);
+    for (std::size_t slot = 0; slot < textOffset_.size(); ++slot) {
+        const std::string_view text = haystack(static_cast<std::uint32_t>(slot));
+        textOffset_[slot] = fresh.size();
+        fresh += text;
+    }
+    arena_ = std::move(fresh);
+    arenaWaste_ = 0;
+}
+
 void CatalogueIndex::addPostings(std::uint32_t slot)
 {
-    for (const std::uint64_t gram : gramsOf(utf8::decode(slots_[slot].haystack))) {
+    for (const std::uint64_t gram : gramsOf(utf8::decode(haystack(slot)))) {
         PostingList& list = postings_[gram];
         if (list.empty() || list.back() < slot)
             list.push_back(slot);
@@ -87,7 +132,7 @@ void CatalogueIndex::addPostings(std::uint32_t slot)
 
 void CatalogueIndex::removePostings(std::uint32_t slot)
 {
-    for (const std::uint64_t gram : gramsOf(utf8::decode(slots_[slot].haystack))) {
+    for (const std::uint64_t gram : gramsOf(utf8::decode(haystack(slot)))) {
         const auto found = postings_.find(gram);
         if (found == postings_.end())
             continue;
@@ -102,23 +147,27 @@ void CatalogueIndex::removePostings(std::uint32_t slot)
 
 void CatalogueIndex::put(const StoredResource& resource)
 {
+    const std::string text = haystackOf(resource.fields);
     std::unique_lock lock(mutex_);
     std::uint32_t slot = 0;
     if (const auto found = slotOfIdx_.find(resource.idx); found != slotOfIdx_.end()) {
         slot = found->second;
         removePostings(slot);
+        dropHaystack(slot);
     } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
+        slot = static_cast<std::uint32_t>(idx_.size());
+        idx_.push_back(resource.idx);
+        flags_.push_back(0);
+        lines_.emplace_back();
+        textOffset_.push_back(0);
+        textLength_.push_back(0);
         slotOfIdx_.emplace(resource.idx, slot);
     }
-    Slot& s = slots_[slot];
-    s.idx = resource.idx;
-    s.live = true;
-    s.webVideo = SourceKinds::isCodeOf(resource.fields.kind, KindGroup::WebVideo);
-    s.line = recordLine(resource.idx, resource.fields);
-    s.haystack = haystackOf(resource.fields);
+    flags_[slot] = kLive | (SourceKinds::isCodeOf(resource.fields.kind, KindGroup::WebVideo) ? kWebVideo : 0);
+    lines_[slot] = recordLine(resource.idx, resource.fields);
+    storeHaystack(slot, text);
     addPostings(slot);
+    compactArenaIfWasteful();
 }
 
 bool CatalogueIndex::remove(std::int64_t idx)
@@ -129,15 +178,24 @@ bool CatalogueIndex::remove(std::int64_t idx)
         return false;
     const std::uint32_t slot = found->second;
     removePostings(slot);
-    slots_[slot] = Slot{};  // the slot stays empty so that later slots keep their order
+    dropHaystack(slot);
+    flags_[slot] = 0;
+    lines_[slot] = std::string();
     slotOfIdx_.erase(found);
+    compactArenaIfWasteful();
     return true;
 }
 
 void CatalogueIndex::clear()
 {
     std::unique_lock lock(mutex_);
-    slots_.clear();
+    idx_.clear();
+    flags_.clear();
+    lines_.clear();
+    textOffset_.clear();
+    textLength_.clear();
+    arena_.clear();
+    arenaWaste_ = 0;
     slotOfIdx_.clear();
     postings_.clear();
 }
@@ -148,15 +206,15 @@ std::size_t CatalogueIndex::size() const
     return slotOfIdx_.size();
 }
 
-bool CatalogueIndex::inScope(const Slot& slot, Scope scope) const
+bool CatalogueIndex::inScope(std::uint32_t slot, Scope scope) const
 {
     switch (scope) {
     case Scope::All:
         return true;
     case Scope::PeerToPeer:
-        return !slot.webVideo;
+        return (flags_[slot] & kWebVideo) == 0;
     case Scope::WebVideo:
-        return slot.webVideo;
+        return (flags_[slot] & kWebVideo) != 0;
     }
     return false;
 }
@@ -206,21 +264,21 @@ CatalogueIndex::Counts CatalogueIndex::search(std::string_view keyword, Scope sc
     if (exact && scope == Scope::All) {
         counts.total = candidates->size();
         for (auto it = candidates->rbegin(); it != candidates->rend() && counts.shown < limit; ++it) {
-            out += slots_[*it].line;
+            out += lines_[*it];
             out += "\r\n";
             ++counts.shown;
         }
         return counts;
     }
     for (auto it = candidates->rbegin(); it != candidates->rend(); ++it) {
-        const Slot& slot = slots_[*it];
+        const std::uint32_t slot = *it;
         if (!inScope(slot, scope))
             continue;
-        if (!exact && slot.haystack.find(needleText) == std::string::npos)
+        if (!exact && haystack(slot).find(needleText) == std::string_view::npos)
             continue;
         ++counts.total;
         if (counts.shown < limit) {
-            out += slot.line;
+            out += lines_[slot];
             out += "\r\n";
             ++counts.shown;
         }

@@ -26,6 +26,13 @@ public:
         std::size_t shown = 0;  // lines written
     };
 
+    // Dead text left by updates and removals is dropped once it is at least this large and
+    // half the arena.
+    explicit CatalogueIndex(std::size_t compactionThreshold = std::size_t{1} << 20)
+        : compactionThreshold_(compactionThreshold)
+    {
+    }
+
     // Adds the resource, or replaces the entry with the same number.
     void put(const StoredResource& resource);
     bool remove(std::int64_t idx);
@@ -40,23 +47,32 @@ public:
     static std::string recordLine(std::int64_t idx, const ResourceFields& fields);
 
 private:
-    struct Slot {
-        std::int64_t idx = 0;
-        bool live = false;
-        bool webVideo = false;
-        std::string line;
-        std::string haystack;  // folded title, actors and name, separated by line feeds
-    };
     using PostingList = std::vector<std::uint32_t>;  // slot numbers, ascending
+
+    static constexpr std::uint8_t kLive = 1, kWebVideo = 2;
 
     static std::string haystackOf(const ResourceFields& fields);
     static std::vector<std::uint64_t> gramsOf(std::u32string_view folded);
+    std::string_view haystack(std::uint32_t slot) const;
+    void storeHaystack(std::uint32_t slot, const std::string& text);
+    void dropHaystack(std::uint32_t slot);
+    void compactArenaIfWasteful();
     void addPostings(std::uint32_t slot);
     void removePostings(std::uint32_t slot);
-    bool inScope(const Slot& slot, Scope scope) const;
+    bool inScope(std::uint32_t slot, Scope scope) const;
 
     mutable std::shared_mutex mutex_;
-    std::vector<Slot> slots_;
+    // Per slot, in publishing order; a removed resource leaves its slot empty so that the order
+    // of the others stays. The folded texts sit end to end in one arena, so that checking many
+    // candidates reads memory in order rather than chasing a pointer per resource.
+    std::vector<std::int64_t> idx_;
+    std::vector<std::uint8_t> flags_;
+    std::vector<std::string> lines_;
+    std::vector<std::uint64_t> textOffset_;
+    std::vector<std::uint32_t> textLength_;
+    std::string arena_;
+    std::size_t arenaWaste_ = 0;
+    std::size_t compactionThreshold_;
     std::unordered_map<std::int64_t, std::uint32_t> slotOfIdx_;
     std::unordered_map<std::uint64_t, PostingList> postings_;
 };

@@ -184,7 +184,7 @@ void TestCatalogueIndex::agreesWithPlainScan()
     std::mt19937 random(20240611);
     const auto pool = syntheticResources(0, 400, 7);
     for (int round = 0; round < 5; ++round) {
-        CatalogueIndex index;
+        CatalogueIndex index(round % 2 ? 0 : std::size_t{1} << 20);  // with and without frequent compaction
         std::map<std::int64_t, ResourceFields> catalogue;
         std::int64_t next = 1;
         for (int step = 0; step < 300; ++step) {
