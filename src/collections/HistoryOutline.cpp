@@ -42,7 +42,8 @@ HistoryOutline::Read HistoryOutline::read(const QStringList& lines)
     // node. Appending at level L may move the nodes of holders[L] but leaves every
     // shallower list alone, and the deeper ones are dropped right then.
     std::vector<QList<HistoryNode>*> holders{&result.nodes};
-    qsizetype previous = -1;
+    qsizetype previous = -1;       // the level of the line before, as read
+    qsizetype previousPlaced = -1; // and where its node went
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const qsizetype indent = indentOf(line);
@@ -52,12 +53,13 @@ HistoryOutline::Read HistoryOutline::read(const QStringList& lines)
                 result.invalidLine = i;
             level = previous + 1;
         }
-        level = std::min<qsizetype>(level, kMaxLevel);
-        if (previous >= 0 && level > previous)
-            holders.push_back(&holders[previous]->last().children);
-        holders.resize(level + 1);
-        holders[level]->append(HistoryNode{line.mid(indent), {}});
+        const qsizetype placed = std::min<qsizetype>(level, kMaxLevel);
+        if (previousPlaced >= 0 && placed > previousPlaced)
+            holders.push_back(&holders[previousPlaced]->last().children);
+        holders.resize(placed + 1);
+        holders[placed]->append(HistoryNode{line.mid(indent), {}});
         previous = level;
+        previousPlaced = placed;
     }
     return result;
 }

@@ -61,6 +61,7 @@ private slots:
 
     void outlineReading_data();
     void outlineReading();
+    void nestingBeyondTheCapKeepsEveryLine();
     void loadsByMarkAndSavesCodePage936WithTabs_data();
     void loadsByMarkAndSavesCodePage936WithTabs();
     void emptyTreeSavesZeroBytes();
@@ -235,6 +236,23 @@ void TestWatchHistory::outlineReading()
     const HistoryOutline::Read read = HistoryOutline::read(qz::SplitLines(text));
     QCOMPARE(read.invalidLine, invalidLine);
     QCOMPARE(HistoryOutline::write(read.nodes), outline);
+}
+
+void TestWatchHistory::nestingBeyondTheCapKeepsEveryLine()
+{
+    const int lineCount = HistoryOutline::kMaxLevel + 500;
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i)
+        lines << QString(i, u'\t') + QString::number(i);
+    const HistoryOutline::Read read = HistoryOutline::read(lines);
+    QCOMPARE(read.invalidLine, -1);
+
+    const QStringList written = qz::SplitLines(HistoryOutline::write(read.nodes));
+    QCOMPARE(written.size(), lineCount);
+    for (int i = 0; i < lineCount; ++i) {
+        const int level = std::min(i, HistoryOutline::kMaxLevel);
+        QCOMPARE(written[i], QString(level, u'\t') + QString::number(i));
+    }
 }
 
 void TestWatchHistory::loadsByMarkAndSavesCodePage936WithTabs_data()
