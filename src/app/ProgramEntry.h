@@ -1,0 +1,24 @@
+#pragma once
+// The program's start: one running copy per desktop, the application's title, icon and Chinese
+// standard texts, every window created once in a fixed order, the sign-in, the message loop.
+class QApplication;
+
+namespace qz {
+
+// Application name and title, window icon, Qt's zh_CN texts (是/否/确定/取消), the program
+// ending with its main window only.
+void prepareApplication(QApplication& app);
+
+// True when another copy runs; it has then told the user so.
+bool refuseSecondCopy();
+
+// Creates the windows in their order, filling windows(); the main window signs the user in
+// while it is being created.
+void createWindows();
+// Deletes them in reverse order and empties windows().
+void destroyWindows();
+
+// The whole run: the exit code of the process.
+int runProgram(QApplication& app);
+
+}  // namespace qz
