@@ -93,7 +93,8 @@ private:
     {
         struct soap* soap = proxy_.soap;
         const std::string url = utf8(descriptionUrl());
-        if (soap_GET(soap, url.c_str(), nullptr) != SOAP_OK)
+        // soap_GET sends the request; soap_begin_recv reads the reply's header (non-200 fails).
+        if (soap_GET(soap, url.c_str(), nullptr) != SOAP_OK || soap_begin_recv(soap) != SOAP_OK)
             fail("service description unreachable");
         size_t length = 0;
         const char* body = soap_http_get_body(soap, &length);
