@@ -105,9 +105,9 @@ struct ServiceFront::Impl {
         ULONG64 bodyRemaining = 0;
     };
 
-    Impl(ServiceOperations& ops, FrontSettings s) : operations(ops), settings(std::move(s)) {}
+    Impl(ServiceOperations* ops, FrontSettings s) : operations(ops), settings(std::move(s)) {}
 
-    ServiceOperations& operations;
+    ServiceOperations* operations = nullptr;
     FrontSettings settings;
     ServiceDescription description;
     StaticPages pages;
@@ -279,7 +279,7 @@ void ServiceFront::Impl::startWorkers()
         worker->context->master = SOAP_INVALID_SOCKET;
         worker->context->socket = SOAP_INVALID_SOCKET;
         worker->context->user = worker.get();
-        worker->dispatcher = std::make_unique<SoapDispatcher>(worker->context, operations, worker->record);
+        worker->dispatcher = std::make_unique<SoapDispatcher>(worker->context, *operations, worker->record);
         workers.push_back(std::move(worker));
     }
     for (auto& worker : workers) {
@@ -458,9 +458,19 @@ void ServiceFront::Impl::logRequest(const RequestRecord& record, Clock::time_poi
 // ---- public side -----------------------------------------------------------------------------
 
 ServiceFront::ServiceFront(ServiceOperations& operations, FrontSettings settings)
-    : d_(std::make_unique<Impl>(operations, std::move(settings)))
+    : d_(std::make_unique<Impl>(&operations, std::move(settings)))
 {
     d_->configureMaster();
+}
+
+ServiceFront::ServiceFront(FrontSettings settings) : d_(std::make_unique<Impl>(nullptr, std::move(settings)))
+{
+    d_->configureMaster();
+}
+
+void ServiceFront::setOperations(ServiceOperations& operations)
+{
+    d_->operations = &operations;
 }
 
 ServiceFront::~ServiceFront()
@@ -503,6 +513,8 @@ void ServiceFront::run()
     Impl& d = *d_;
     if (!soap_valid_socket(d.master->master))
         throw std::logic_error("ServiceFront::run before bind");
+    if (!d.operations)
+        throw std::logic_error("ServiceFront::run without operations");
     d.startWorkers();
     d.acceptLoop();
     d.stopWorkers();

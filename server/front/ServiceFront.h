@@ -21,6 +21,9 @@ class ServiceOperations;
 class ServiceFront {
 public:
     ServiceFront(ServiceOperations& operations, FrontSettings settings);
+    // Without operations yet: give them with setOperations before run(). Lets a program bind
+    // first and build operations that need the bound port.
+    explicit ServiceFront(FrontSettings settings);
     ~ServiceFront();
     ServiceFront(const ServiceFront&) = delete;
     ServiceFront& operator=(const ServiceFront&) = delete;
@@ -28,6 +31,8 @@ public:
     // Opens the listening socket; returns the port it got. Throws std::runtime_error on failure.
     int bind();
     int port() const;
+
+    void setOperations(ServiceOperations& operations);
 
     // Serves until stop(); returns after the workers have finished their requests.
     void run();
