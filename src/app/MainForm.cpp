@@ -104,7 +104,9 @@ QIcon iconOfSizes(const QString& stem) {
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<::Ui::TForm1>()) {
     ui->setupUi(this);
-    setFixedSize(708, 502);
+    // Not a fixed size: the opening animation grows the window from its centre. Without a frame
+    // the user cannot resize it anyway.
+    resize(708, 502);
     ui->Label4->setText(QStringLiteral(QZ_CLIENT_VERSION));
     ui->Label16->hide();
     applyStyle();
@@ -296,7 +298,9 @@ void TForm1::FormCreate() {
         signInRunnerOverride()(*this);
     else
         runLoginWindow(*this, ui->Label4->text());
-    trayIcon_->showMessage(QStringLiteral("翠鸮快映"), QStringLiteral("hi！右键点我弹出系统菜单哦。"));
+    // A balloon needs a tray icon to point at.
+    if (trayAvailable())
+        trayIcon_->showMessage(QStringLiteral("翠鸮快映"), QStringLiteral("hi！右键点我弹出系统菜单哦。"));
 }
 
 void TForm1::SignedIn(const QString& userName) {

@@ -11,6 +11,7 @@
 #include "ServiceProxy.h"
 #include "Session.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QList>
 #include <QTemporaryDir>
@@ -39,6 +40,8 @@ public:
 class AppFixture {
 public:
     AppFixture() : scopedPlatform_(platform) {
+        // The program's title (the default caption of its boxes) and standard texts.
+        prepareApplication(*static_cast<QApplication*>(QCoreApplication::instance()));
         setAppDirForTesting(dir.path());
         QDir(dir.path()).mkpath(QStringLiteral("set"));
         setDialogs(&dialogs);

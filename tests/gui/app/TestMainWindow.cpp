@@ -93,6 +93,37 @@ private slots:
             QCOMPARE(form(n)->isVisible(), showing.contains(n));
     }
 
+    // Pressing the close or minimise picture brings its normal picture back at once; the click
+    // must still land.
+    void pictureButtonsAnswerTheMouse_data() {
+        QTest::addColumn<QString>("normal");
+        QTest::addColumn<QString>("highlighted");
+        QTest::addColumn<int>("window");  // shown by the click; 0: the main window hides
+        QTest::newRow("close") << "Image13" << "Image14" << 0;
+        QTest::newRow("publish") << "Image2" << "Image3" << 4;
+        QTest::newRow("disc bag") << "Image5" << "Image20" << 12;
+    }
+    void pictureButtonsAnswerTheMouse() {
+        QFETCH(QString, normal);
+        QFETCH(QString, highlighted);
+        QFETCH(int, window);
+        app_->createSignedIn();
+        TForm1* main = app_->main();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* normalPicture = main->findChild<qz::ClickableLabel*>(normal);
+        auto* highlightedPicture = main->findChild<qz::ClickableLabel*>(highlighted);
+        QVERIFY(highlightedPicture->isHidden());
+        QTest::mouseMove(normalPicture, normalPicture->rect().center());
+        QTRY_VERIFY(highlightedPicture->isVisible());
+        QVERIFY(normalPicture->isHidden());
+        QTest::mouseClick(highlightedPicture, Qt::LeftButton, {}, highlightedPicture->rect().center());
+        if (window == 0)
+            QTRY_VERIFY(!main->isVisible());
+        else
+            QTRY_VERIFY(form(window)->isVisible());
+    }
+
     void restoreWithoutHidingHidesTheListedWindows() {
         app_->createSignedIn();
         TForm1* main = app_->main();
