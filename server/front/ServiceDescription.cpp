@@ -69,6 +69,8 @@ std::string binding()
 
 ServiceDescription::ServiceDescription()
 {
+    // WSDL 1.1 lets the top-level elements come in any order. The service comes first so that a
+    // client, which needs only the port's address, can stop reading there.
     head_ = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
             "<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\""
             " xmlns:xs=\"http://www.w3.org/2001/XMLSchema\""
@@ -77,16 +79,16 @@ ServiceDescription::ServiceDescription()
             " xmlns:tns=\"" + str(iqz::kNamespace) + "\""
             " name=\"" + str(iqz::kServiceName) + "\""
             " targetNamespace=\"" + str(iqz::kNamespace) + "\">\n";
-    head_ += messages();
-    head_ += portType();
-    head_ += binding();
     head_ += "  <service name=\"" + str(iqz::kServiceName) + "\">\n";
     head_ += "    <port name=\"" + str(iqz::kPortName) + "\" binding=\"tns:" + str(iqz::kBindingName) + "\">\n";
     head_ += "      <soap:address location=\"";
     tail_ = "\"/>\n"
             "    </port>\n"
-            "  </service>\n"
-            "</definitions>\n";
+            "  </service>\n";
+    tail_ += messages();
+    tail_ += portType();
+    tail_ += binding();
+    tail_ += "</definitions>\n";
 }
 
 std::string ServiceDescription::render(std::string_view endpointAddress) const

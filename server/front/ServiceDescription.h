@@ -1,7 +1,8 @@
 #pragma once
 // The WSDL 1.1 document of IqzService: service "IqzServiceservice", port "IqzServicePort",
 // rpc/encoded binding with one soapAction per operation, built from the operation table.
-// Only the port's address differs between requests, so the rest is rendered once.
+// Only the port's address differs between requests, so the rest is rendered once. The service
+// element comes first (WSDL allows any order), so that clients find the address early.
 #include <string>
 #include <string_view>
 

@@ -28,15 +28,25 @@ std::optional<QString> ServiceDescriptionReader::portAddress(QByteArrayView docu
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             ++depth;
-            const QString name = xml.attributes().value(QLatin1String("name")).toString();
-            if (serviceDepth < 0 && isWsdl(xml, "service") && name == serviceName) {
-                serviceDepth = depth;
-            } else if (serviceDepth >= 0 && portDepth < 0 && depth == serviceDepth + 1 && isWsdl(xml, "port")
-                       && name == portName) {
+            // Attributes are read only where they matter: most of a description is messages
+            // and bindings, which are passed over.
+            if (serviceDepth < 0) {
+                if (depth == 2 && isWsdl(xml, "service")
+                    && xml.attributes().value(QLatin1String("name")) == serviceName)
+                    serviceDepth = depth;
+                else if (depth == 2) {
+                    xml.skipCurrentElement();
+                    --depth;
+                }
+            } else if (portDepth < 0 && depth == serviceDepth + 1 && isWsdl(xml, "port")
+                       && xml.attributes().value(QLatin1String("name")) == portName) {
                 portDepth = depth;
             } else if (portDepth >= 0 && depth == portDepth + 1 && !found
                        && xml.namespaceUri() == kSoapBindingNamespace && xml.name() == QLatin1String("address")) {
                 found = xml.attributes().value(QLatin1String("location")).toString();
+                // Nothing after the address matters; descriptions that put the service first
+                // are read no further.
+                break;
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (depth == portDepth)
@@ -46,7 +56,7 @@ std::optional<QString> ServiceDescriptionReader::portAddress(QByteArrayView docu
             --depth;
         }
     }
-    if (xml.hasError())
+    if (!found && xml.hasError())
         return std::nullopt;
     if (found && found->trimmed().isEmpty())
         return std::nullopt;

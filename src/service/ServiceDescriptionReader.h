@@ -10,8 +10,8 @@ namespace qz {
 class ServiceDescriptionReader {
 public:
     // The soap:address location of port `portName` of service `serviceName`, or nothing when
-    // the document is not readable XML or has no such service, port or address. Names compare
-    // exactly.
+    // the document is not readable XML up to that address or has no such service, port or
+    // address. Reading stops at the address. Names compare exactly.
     static std::optional<QString> portAddress(QByteArrayView document, const QString& serviceName,
                                               const QString& portName);
 };

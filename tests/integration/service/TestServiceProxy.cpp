@@ -317,7 +317,10 @@ void TestServiceProxy::everyFailureIsOneServiceError()
     } else if (situation == "description is HTML") {
         service = withDescription([](int) { return QByteArray("<html><body>hello</body></html>"); });
     } else if (situation == "description cut short") {
-        service = withDescription([](int p) { return descriptionFor(p).left(2000); });
+        service = withDescription([](int p) {
+            const QByteArray d = descriptionFor(p);
+            return d.left(d.indexOf("<soap:address"));
+        });
     } else if (situation == "description without the port") {
         service = withDescription(
             [](int p) { return descriptionFor(p).replace("name=\"IqzServicePort\"", "name=\"OtherPort\""); });

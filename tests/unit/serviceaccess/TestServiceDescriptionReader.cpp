@@ -68,7 +68,10 @@ void TestServiceDescriptionReader::portAddress_data()
         << QByteArray("<definitions><service name=\"IqzServiceservice\"><port name=\"IqzServicePort\">"
                       "<address location=\"http://x\"/></port></service></definitions>")
         << "";
-    QTest::newRow("cut short") << wsdl(service("IqzServiceservice", ours)).left(200) << "";
+    const QByteArray whole = wsdl(service("IqzServiceservice", ours));
+    QTest::newRow("cut before the address") << whole.left(whole.indexOf("<soap:address")) << "";
+    QTest::newRow("cut after the address") << whole.left(whole.indexOf("</port>"))
+                                           << "http://a:8099/qzService.dll/soap/IqzService";
     QTest::newRow("not XML") << QByteArray("<html><body>503 Service Unavailable") << "";
     QTest::newRow("empty") << QByteArray() << "";
 }
