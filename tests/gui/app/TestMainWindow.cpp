@@ -124,6 +124,30 @@ private slots:
             QTRY_VERIFY(form(window)->isVisible());
     }
 
+    void windowMovesByItsStripsAndTexts_data() {
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<bool>("moves");
+        for (const char* name : {"Image12", "Image6", "Image15", "Image1", "Label1", "Label2", "Label3", "Label4"})
+            QTest::newRow(name) << name << true;
+        QTest::newRow("a link does not") << "Label5" << false;
+        QTest::newRow("a picture button does not") << "Image2" << false;
+    }
+    void windowMovesByItsStripsAndTexts() {
+        QFETCH(QString, handle);
+        app_->createSignedIn();
+        TForm1* main = app_->main();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* widget = main->findChild<QWidget*>(handle);
+        QVERIFY(widget);
+        const QPoint before = main->pos();
+        const QPoint grab = widget->rect().center();
+        QTest::mousePress(widget, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(widget, grab + QPoint(30, 20));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, grab + QPoint(30, 20));
+        QTEST(main->pos() == before + QPoint(30, 20), "moves");
+    }
+
     void restoreWithoutHidingHidesTheListedWindows() {
         app_->createSignedIn();
         TForm1* main = app_->main();
