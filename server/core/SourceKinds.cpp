@@ -1,36 +1,50 @@
 #include "core/SourceKinds.h"
 
-#include <array>
+#include "SourceKind.h"
+
+#include <string>
+#include <vector>
 
 namespace qz::server {
 namespace {
 
-constexpr std::array<SourceKindInfo, 8> kKinds{{
-    {"QVOD", "快播高清", KindGroup::PeerToPeer},
-    {"BDHD", "百度影音", KindGroup::PeerToPeer},
-    {"YOUKU", "优酷视频", KindGroup::WebVideo},
-    {"TUDOU", "土豆视频", KindGroup::WebVideo},
-    {"QIYI", "奇艺高清", KindGroup::WebVideo},
-    {"LETV", "乐视高清", KindGroup::WebVideo},
-    {"SOHU", "搜狐视频", KindGroup::WebVideo},
-    {"56", "56视频", KindGroup::WebVideo},
-}};
+// The client's kind table is the one source of truth; the service keeps a UTF-8 copy of it
+// so that look-ups on request texts need no conversion.
+struct Utf8Kind {
+    std::string code;
+    std::string label;
+    KindGroup group;
+};
+
+const std::vector<Utf8Kind>& kinds()
+{
+    static const std::vector<Utf8Kind> table = [] {
+        std::vector<Utf8Kind> rows;
+        for (const qz::SourceKind& kind : qz::SourceKind::all())
+            rows.push_back({kind.code.toStdString(), kind.label.toStdString(),
+                            kind.isPeerToPeer() ? KindGroup::PeerToPeer : KindGroup::WebVideo});
+        return rows;
+    }();
+    return table;
+}
+
+SourceKindInfo infoOf(const Utf8Kind& kind) { return {kind.code, kind.label, kind.group}; }
 
 }  // namespace
 
 std::optional<SourceKindInfo> SourceKinds::byCode(std::string_view code)
 {
-    for (const auto& kind : kKinds)
+    for (const auto& kind : kinds())
         if (kind.code == code)
-            return kind;
+            return infoOf(kind);
     return std::nullopt;
 }
 
 std::optional<SourceKindInfo> SourceKinds::byLabel(std::string_view label)
 {
-    for (const auto& kind : kKinds)
+    for (const auto& kind : kinds())
         if (kind.label == label)
-            return kind;
+            return infoOf(kind);
     return std::nullopt;
 }
 
