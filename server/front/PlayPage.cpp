@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdio>
 
 namespace qz::server {
 namespace {
@@ -68,7 +69,29 @@ std::string pageHead(std::string_view title)
              ".addr{font-family:monospace;word-break:break-all;background:#1c2530;padding:8px;border-radius:4px}\n"
              "a{color:#7cc4ff}\n"
              "iframe{border:0;width:100%;height:80vh;background:#000}\n"
+             ".screen{height:60vh;background:#000;display:flex;flex-direction:column;align-items:center;"
+             "justify-content:center;border-radius:4px}\n"
+             "button{font-size:16px;padding:8px 20px;border:0;border-radius:4px;background:#1f8a70;color:#fff;"
+             "cursor:pointer}\n"
              "</style>\n</head>\n<body>\n";
+}
+
+// A size in bytes as people read it; anything but a plain number stays as it was sent.
+std::string readableSize(const std::string& size)
+{
+    if (size.empty() || size.size() > 18 || size.find_first_not_of("0123456789") != std::string::npos)
+        return size;
+    const double bytes = std::stod(size);
+    constexpr double kMiB = 1024.0 * 1024.0;
+    constexpr double kGiB = kMiB * 1024.0;
+    char text[32];
+    if (bytes >= kGiB)
+        std::snprintf(text, sizeof text, "%.2f GB", bytes / kGiB);
+    else if (bytes >= kMiB)
+        std::snprintf(text, sizeof text, "%.1f MB", bytes / kMiB);
+    else
+        std::snprintf(text, sizeof text, "%.0f 字节", bytes);
+    return text;
 }
 
 PageReply badRequest(std::string_view why)
@@ -89,7 +112,8 @@ PageReply peerToPeerPage(const Kind& kind, const std::string& size, const std::s
     PageReply reply;
     reply.body = pageHead("正在播放:" + name);
     reply.body += "<h1>" + escapeMarkup(name) + "</h1>\n";
-    reply.body += "<p>" + escapeMarkup(kind.label) + "资源，请用播放器打开下面的地址：</p>\n";
+    reply.body += "<p>" + escapeMarkup(kind.label) + "资源，文件大小 " + escapeMarkup(readableSize(size))
+                  + "，请用播放器打开下面的地址：</p>\n";
     reply.body += "<p class=\"addr\"><a href=\"" + escapeMarkup(address) + "\">" + escapeMarkup(address)
                   + "</a></p>\n";
     reply.body += "</body>\n</html>\n";
@@ -102,7 +126,17 @@ PageReply webVideoPage(const Kind& kind, const std::string& videoId, const std::
     PageReply reply;
     reply.body = pageHead("正在播放:" + name);
     reply.body += "<h1>" + escapeMarkup(name) + "</h1>\n";
-    reply.body += "<iframe src=\"" + escapeMarkup(embed) + "\" allowfullscreen></iframe>\n";
+    // The site's player loads when the user asks for it: the page itself needs nothing from
+    // outside, so it shows whole even where the site cannot be reached.
+    reply.body += "<div class=\"screen\" id=\"screen\"><p>" + escapeMarkup(kind.label) + "</p>"
+                  "<button type=\"button\" id=\"load\" data-embed=\"" + escapeMarkup(embed)
+                  + "\">载入" + escapeMarkup(kind.label) + "播放器</button></div>\n";
+    reply.body += "<script>\ndocument.getElementById('load').onclick = function () {\n"
+                  "  var frame = document.createElement('iframe');\n"
+                  "  frame.src = this.getAttribute('data-embed');\n"
+                  "  frame.allowFullscreen = true;\n"
+                  "  document.getElementById('screen').replaceWith(frame);\n"
+                  "};\n</script>\n";
     reply.body += "<p>" + escapeMarkup(kind.label) + "：<a class=\"addr\" href=\"" + escapeMarkup(embed) + "\">"
                   + escapeMarkup(embed) + "</a></p>\n";
     reply.body += "</body>\n</html>\n";

@@ -2,7 +2,8 @@
 // The play pages of the play-page host: /play/qz<code>.php for the eight page codes.
 // Peer-to-peer kinds (qvod, bdhd) read s (size), h (hash) and f (file name) and show the
 // resource's qvod:// or bdhd:// address; web kinds read vid (video id) and f (video name)
-// and embed the site's public player. f is form-encoded code page 936 text.
+// and offer the site's public player, loaded when the user asks for it. f is form-encoded code
+// page 936 text.
 #include "PageReply.h"
 
 #include <optional>

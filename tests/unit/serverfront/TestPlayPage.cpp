@@ -84,6 +84,16 @@ void TestPlayPage::render_data()
                                 << QStringList{};
     QTest::newRow("56 embed") << "56" << QByteArray("/play/qz56.php?vid=MTIz&f=a") << 200
                               << QStringList{"https://www.56.com/iframe/MTIz"} << QStringList{};
+    QTest::newRow("site player waits to be asked for")
+        << "youku" << QByteArray("/play/qzyouku.php?vid=XNjA1&f=a") << 200
+        << QStringList{"data-embed=\"https://player.youku.com/embed/XNjA1\"", "载入优酷视频播放器"}
+        << QStringList{"<iframe src="};
+    QTest::newRow("file size as people read it")
+        << "qvod" << QByteArray("/play/qzqvod.php?s=1610612736&h=ABC&f=a") << 200
+        << QStringList{"文件大小 1.50 GB", "qvod://1610612736|ABC|a|"} << QStringList{};
+    QTest::newRow("size that is no number stays as sent")
+        << "bdhd" << QByteArray("/play/qzbdhd.php?s=1%3C2&h=ABC&f=a") << 200 << QStringList{"文件大小 1&lt;2"}
+        << QStringList{"1<2"};
     QTest::newRow("video id cannot leave the embed path")
         << "youku" << QByteArray("/play/qzyouku.php?vid=..%2F..%2Fevil%3Fx%3D%22&f=a") << 200
         << QStringList{"https://player.youku.com/embed/..%2F..%2Fevil%3Fx%3D%22"} << QStringList{"evil?x="};
