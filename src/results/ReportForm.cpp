@@ -1,14 +1,59 @@
 #include "ReportForm.h"
 
+#include "ui_ReportForm.h"
+
+#include "ClientState.h"
+#include "Dialogs.h"
+#include "ReportText.h"
+#include "ServiceProxy.h"
+#include "Session.h"
 #include "WindowEffects.h"
+
+#include <QPushButton>
 
 namespace qz {
 
-TForm9::TForm9(QWidget* parent) : QDialog(parent) {
+// No parent: a top-level window with its own task-bar button.
+TForm9::TForm9(QWidget* parent) : QDialog(parent), ui(std::make_unique<::Ui::TForm9>()) {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("Form9"));
-    setWindowTitle(QStringLiteral("举报资源"));
     setFixedSize(544, 280);
     centreOnScreen(this);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
 }
+
+TForm9::~TForm9() = default;
+
+void TForm9::OpenReport(const QString& label, const QString& name, const QString& hash, const QString& userName) {
+    ui->Memo1->setPlainText(reportText(label, name, hash) + QLatin1Char('\n'));
+    ui->Label1->setText(QStringLiteral("举报内容(") + userName + QStringLiteral("):"));
+    show();
+    raise();
+    activateWindow();
+}
+
+QString TForm9::ReportTextToSend() const {
+    QString text = ui->Memo1->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void TForm9::Button1Click() {
+    QString reply;
+    bool answered = false;
+    try {
+        ServiceProxy proxy;
+        reply = proxy.jubao(clientState().userName(), ReportTextToSend());
+        answered = true;
+    } catch (const ServiceError&) {
+        // The report is lost; the dialog closes all the same.
+    }
+    if (answered)
+        showMessage(this, reply);
+    close();
+}
+
+void TForm9::Button2Click() { close(); }
 
 }  // namespace qz

@@ -1,14 +1,70 @@
 #include "SearchSettingsForm.h"
 
+#include "ui_SearchSettingsForm.h"
+
+#include "PlayerPathForm.h"
+#include "SearchOption.h"
+#include "Session.h"
 #include "WindowEffects.h"
+
+#include <QButtonGroup>
 
 namespace qz {
 
-TForm14::TForm14(QWidget* parent) : QDialog(parent) {
+TForm14::TForm14(QWidget* parent) : QDialog(parent), ui(std::make_unique<::Ui::TForm14>()) {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("Form14"));
-    setWindowTitle(QStringLiteral("搜索设置"));
     setFixedSize(422, 233);
     centreOnScreen(this);
+    group_ = new QButtonGroup(this);
+    group_->setObjectName(QStringLiteral("RadioGroup1Buttons"));
+    group_->addButton(ui->RadioButton0, 0);
+    group_->addButton(ui->RadioButton1, 1);
+    group_->addButton(ui->RadioButton2, 2);
+    connect(group_, &QButtonGroup::idToggled, this, [this](int, bool) { selectionChanged(); });
+    connect(ui->btn1, &QPushButton::clicked, this, &TForm14::btn1Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm14::Button1Click);
+    FormCreate();
+}
+
+TForm14::~TForm14() = default;
+
+void TForm14::FormCreate() { SetItemIndex(SearchOption::load(SearchOption::settingsPath())); }
+
+int TForm14::ItemIndex() const { return group_->checkedId(); }
+
+void TForm14::SetItemIndex(int index) {
+    if (QAbstractButton* button = group_->button(index)) {
+        button->setChecked(true);
+    } else {
+        // An exclusive group never unchecks its last button by itself.
+        group_->setExclusive(false);
+        for (QAbstractButton* each : group_->buttons())
+            each->setChecked(false);
+        group_->setExclusive(true);
+    }
+    selectionChanged();
+}
+
+void TForm14::selectionChanged() { option_->store(ItemIndex()); }
+
+void TForm14::FormClose() { SearchOption::save(SearchOption::settingsPath(), ItemIndex()); }
+
+void TForm14::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TForm14::btn1Click() { accept(); }
+
+void TForm14::Button1Click() {
+    // The player-path dialog, opened by hand: its notice about a player that was not found
+    // belongs to the automatic search, not here.
+    if (TForm19* dialog = windows().form19) {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 }  // namespace qz
