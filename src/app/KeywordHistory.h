@@ -19,6 +19,15 @@ public:
     QStringList load() const;
     // Deletes the file; false when it is still there afterwards.
     bool clear() const;
+    // Replaces the file with `entries` ("count" first, then count0 …), in code page 936, in one
+    // atomic write; no entries deletes it. False when the file could not be written.
+    bool save(const QStringList& entries) const;
+
+    // The box's list after a search for `keyword`: an entry equal to it ignoring letter case
+    // swaps places with the first entry (the entry keeps its own spelling), otherwise the keyword
+    // goes in front; the list is then cut to kMaxEntries.
+    static QStringList promote(QStringList entries, const QString& keyword);
+    static constexpr int kMaxEntries = 5;
 
 private:
     QString filePath_;

@@ -12,6 +12,9 @@
 #include "LoginForm.h"
 #include "PictureButton.h"
 #include "Platform.h"
+#include "ResultsLoader.h"
+#include "ResultsModel.h"
+#include "SearchWorker.h"
 #include "ServicePages.h"
 #include "ServiceProxy.h"
 #include "Session.h"
@@ -46,6 +49,7 @@
 #include <QMenu>
 #include <QShowEvent>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace qz {
 namespace {
@@ -121,6 +125,8 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() {
     stopHeartbeat();
+    if (searchWorker_)
+        searchWorker_->stop();
     if (trayIcon_)
         trayIcon_->hide();
 }
@@ -287,6 +293,11 @@ void TForm1::connectHandlers() {
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // Enter in the keyword box presses the window's default button.
     connect(ui->ComboBox1->lineEdit(), &QLineEdit::returnPressed, ui->Button1, &QPushButton::click);
+    timer2_ = new QTimer(this);
+    timer2_->setObjectName(QStringLiteral("Timer2"));
+    timer2_->setSingleShot(true);
+    timer2_->setInterval(1);
+    connect(timer2_, &QTimer::timeout, this, &TForm1::Timer2Timer);
 }
 
 // --- creation, showing, closing ---
@@ -459,9 +470,115 @@ void TForm1::Label16Click() { StartAutoUpdate(); }
 
 // --- search and keyword history ---
 
+namespace {
+
+// Blanks and control characters (everything up to U+0020) off both ends.
+QString trimmedKeyword(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isKeyword(const QString& text) {
+    return !text.isEmpty() && text != QStringLiteral("请输入影片或演员关键字") &&
+           text != QStringLiteral("请输入影片名称关键字");
+}
+
+}  // namespace
+
 void TForm1::Button1Click() {
-    // The search request: checking the keyword, the history, the results window and the search
-    // worker come with the search itself.
+    QComboBox* box = ui->ComboBox1;
+    const QString keyword = trimmedKeyword(box->currentText());
+    box->setEditText(keyword);
+    if (!isKeyword(keyword)) {
+        showMessage(this, QStringLiteral("请输入搜索关键字"));
+        return;
+    }
+
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i)
+        entries << box->itemText(i);
+    entries = KeywordHistory::promote(entries, keyword);
+    box->clear();
+    box->addItems(entries);
+    box->setCurrentIndex(0);
+    KeywordHistory().save(entries);
+
+    TForm2* results = windows().form2;
+    if (!results)
+        return;
+    if (results->isMinimized())
+        results->setWindowState((results->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    results->show();
+    results->raise();
+    if (searchRunning())
+        return;
+
+    searchKeyword_ = box->currentText();
+    results->ClearResults();
+    results->setWindowTitle(QStringLiteral("正在搜索，请稍等......"));
+    results->setWindowTitle(QStringLiteral("正在搜索与[") + searchKeyword_ + QStringLiteral("]有关的结果,请稍等......"));
+    results->repaint();
+    startSearchWorker();
+    results->SetPhotoWallCaption(QLatin1Char('[') + searchKeyword_ + QStringLiteral("]照片墙"));
+    if (results->PhotoWallOpen())
+        StartPhotoWall();
+}
+
+bool TForm1::searchRunning() const { return searchWorker_ && searchWorker_->running(); }
+
+void TForm1::startSearchWorker() {
+    // A finished search whose reply has not been taken yet is superseded: stopping it drops
+    // its hand-over.
+    if (searchWorker_)
+        searchWorker_->stop();
+    const ClientState::Snapshot state = clientState().snapshot();
+    SearchWorker::Request request{searchKeyword_, state.userName, state.password, nullptr};
+    if (TForm14* settings = windows().form14)
+        request.option = settings->OptionIndexSource();
+    searchWorker_ = SearchWorker::start(
+        this, std::move(request), [this](std::optional<QStringList> reply) { searchReplyReady(std::move(reply)); },
+        [this] { searchFailed(); });
+}
+
+void TForm1::searchReplyReady(std::optional<QStringList> reply) {
+    searchWorker_.reset();
+    // No call made (no option selected): the previous reply is loaded again.
+    if (reply)
+        searchReply_ = std::move(*reply);
+    timer2_->start();
+}
+
+void TForm1::searchFailed() {
+    searchWorker_.reset();
+    if (TForm2* results = windows().form2)
+        results->setWindowTitle(QStringLiteral("服务器繁忙,请稍后重试。"));
+}
+
+void TForm1::Timer2Timer() {
+    timer2_->stop();
+    TForm2* results = windows().form2;
+    if (!results)
+        return;
+    LoadedResults loaded = loadResultLines(searchReply_);
+    // An empty reply has no total: nothing is loaded and the searching title stays.
+    if (!loaded.hasTotal)
+        return;
+    // The title named each row while it was added; nothing repaints within this pass, so only
+    // the last of those texts is set.
+    if (loaded.lastRecordLine >= 0)
+        results->setWindowTitle(loadingResultsTitle(loaded.total, searchKeyword_, loaded.lastRecordLine));
+    results->model()->setRows(std::move(loaded.rows));
+    results->setWindowTitle(loadedResultsTitle(loaded.total, searchKeyword_, loaded.lastRowNumber));
+    results->FitColumns();
+}
+
+void TForm1::StartPhotoWall() {
+    // The pictures of the photo wall for SearchKeyword are fetched here.
 }
 
 void TForm1::Label12Click() { clearKeywordHistory(); }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +35,11 @@ inline void clickHeader(TForm2* form, int column) {
     QHeaderView* header = form->listView()->horizontalHeader();
     const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+// A radio button answers clicks on its mark and its text, not on the rest of its width.
+inline void clickRadio(QRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
 }
 
 inline void selectRow(TForm2* form, int row) { form->listView()->selectRow(row); }

@@ -374,7 +374,7 @@ private slots:
         app_->createSignedIn();
         qz::TForm14* settings = qz::windows().form14;
         settings->show();
-        QTest::mouseClick(settings->findChild<QRadioButton*>("RadioButton2"), Qt::LeftButton);
+        qz::test::clickRadio(settings->findChild<QRadioButton*>("RadioButton2"));
         QCOMPARE(settings->OptionIndexSource()->load(), 2);
         QVERIFY(!QFile::exists(searchIni(*app_)));  // written when the window closes
         settings->close();

@@ -49,6 +49,54 @@ private slots:
 
     void missingFileGivesNothing() { QVERIFY(qz::KeywordHistory(path()).load().isEmpty()); }
 
+    void promoteSwapsIgnoringCaseAndCapsAtFive_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("empty history") << QStringList{} << "功夫" << QStringList{"功夫"};
+        QTest::newRow("new keyword goes in front") << QStringList{"a", "b"} << "c" << QStringList{"c", "a", "b"};
+        QTest::newRow("Abc swaps with abc at 3, keeping the held spelling")
+            << QStringList{"w", "x", "y", "abc", "z"} << "Abc" << QStringList{"abc", "x", "y", "w", "z"};
+        QTest::newRow("already first") << QStringList{"a", "b"} << "A" << QStringList{"a", "b"};
+        QTest::newRow("a sixth keyword drops the last")
+            << QStringList{"1", "2", "3", "4", "5"} << "6" << QStringList{"6", "1", "2", "3", "4"};
+        QTest::newRow("a known keyword in a full list drops nothing")
+            << QStringList{"1", "2", "3", "4", "5"} << "5" << QStringList{"5", "2", "3", "4", "1"};
+        QTest::newRow("a longer list from a file is cut to five")
+            << QStringList{"1", "2", "3", "4", "5", "6", "7"} << "3" << QStringList{"3", "2", "1", "4", "5"};
+        QTest::newRow("letter case beyond ASCII") << QStringList{"x", "École"} << "éCOLE" << QStringList{"École", "x"};
+    }
+    void promoteSwapsIgnoringCaseAndCapsAtFive() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, keyword);
+        QTEST(qz::KeywordHistory::promote(before, keyword), "after");
+    }
+
+    void saveWritesTheWholeFileInCodePage936_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("text");  // expected file text; empty: no file
+        QTest::newRow("three entries") << QStringList{"功夫", "abc", "周星驰"}
+                                       << "[main]\r\ncount=2\r\ncount0=功夫\r\ncount1=abc\r\ncount2=周星驰\r\n";
+        QTest::newRow("one entry") << QStringList{"x"} << "[main]\r\ncount=0\r\ncount0=x\r\n";
+        QTest::newRow("no entries: no file") << QStringList{} << QString();
+    }
+    void saveWritesTheWholeFileInCodePage936() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, text);
+        // An older, longer history in UTF-8 with a mark is replaced whole.
+        write("\xEF\xBB\xBF[main]\r\ncount=5\r\ncount5=old\r\n[other]\r\nk=v\r\n");
+        const qz::KeywordHistory history(path());
+        QVERIFY(history.save(entries));
+        if (text.isEmpty()) {
+            QVERIFY(!QFile::exists(path()));
+            return;
+        }
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), qz::AnsiCodec::toAnsi(text));
+        QCOMPARE(history.load(), entries);
+    }
+
     void clearDeletesTheFile() {
         write("[main]\r\ncount=0\r\ncount0=a\r\n");
         const qz::KeywordHistory history(path());
