@@ -10,6 +10,7 @@
 #include "HeartbeatWorker.h"
 #include "KeywordHistory.h"
 #include "LoginForm.h"
+#include "PersonalCollections.h"
 #include "PictureButton.h"
 #include "Platform.h"
 #include "ResultsLoader.h"
@@ -358,7 +359,8 @@ void TForm1::stopHeartbeat() {
 }
 
 void TForm1::LoadDiscBag() {
-    // The disc bag's file is read into its window here (set\Favorites.txt).
+    // set\Favorites.txt, when it can be read, replaces the bag; its window follows.
+    personalCollections().loadBag();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -389,7 +391,8 @@ void TForm1::SignOff() {
 }
 
 void TForm1::SaveWatchHistory() {
-    // The watch-history tree is written to set\v_record.ini here.
+    // set\v_record.ini; leaving goes on whether or not it could be written.
+    personalCollections().saveHistory();
 }
 
 // --- tray: hide all, restore, minimise, exit ---

@@ -1,0 +1,344 @@
+// The disc bag window and the watch-history window in the program's window stack: the bag file
+// read when the main window shows, the count, removal with its questions, the history tree with
+// its day nodes and buttons, the save question, and what both files hold after a restart.
+#include "PlaybackFixture.h"
+
+#include "TextFile.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+using qz::BagEntry;
+using qz::PlayOrigin;
+using qz::TForm12;
+using qz::TForm18;
+using qz::test::PlaybackFixture;
+
+namespace {
+
+const QString kBagFile = QStringLiteral("set/Favorites.txt");
+const QString kHistoryFile = QStringLiteral("set/v_record.ini");
+
+QByteArray ansi(const QString& text) { return qz::TextFile::encode(text, qz::TextEncoding::Ansi); }
+
+QStringList rowsOf(const QListWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i)
+        rows << list->item(i)->text();
+    return rows;
+}
+
+// The tree as outline lines: one TAB per level, then the text.
+void outline(const QTreeWidgetItem* item, int level, QStringList& lines) {
+    lines << QString(level, u'\t') + item->text(0);
+    for (int i = 0; i < item->childCount(); ++i)
+        outline(item->child(i), level + 1, lines);
+}
+
+QStringList outlineOf(const QTreeWidget* tree) {
+    QStringList lines;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        outline(tree->topLevelItem(i), 0, lines);
+    return lines;
+}
+
+const QString kToday = qz::WatchHistory::dayText(QDate::currentDate());
+
+const QStringList kThreeEntries{QStringLiteral("a.rmvb|1|AA|快播高清|甲|标题一"), QStringLiteral("b.mkv|2|BB|百度影音||标题二"),
+                                QStringLiteral("片|90:00|XNjA1|优酷视频|乙 丙|标题三")};
+
+}  // namespace
+
+class TestCollectionWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<PlaybackFixture> fx_;
+
+    // The program's start as far as the collections go: every window made, the main one shown.
+    void startProgram() {
+        fx_->app.createSignedIn();
+        fx_->app.main()->show();
+    }
+
+    // A new run on the same folder: every window and the collections made again from the files.
+    void restartProgram() {
+        qz::destroyWindows();
+        qz::personalCollections().restartForTesting();
+        startProgram();
+    }
+
+    TForm12* bag() const { return qz::windows().form12; }
+    QListWidget* bagList() const { return bag()->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
+    TForm18* history() const { return qz::windows().form18; }
+    QTreeWidget* tree() const { return history()->findChild<QTreeWidget*>(QStringLiteral("TreeView1")); }
+
+    void writeBag(const QStringList& lines) {
+        fx_->makeFile(kBagFile, ansi(lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
+private slots:
+    void init() { fx_ = std::make_unique<PlaybackFixture>(); }
+    void cleanup() { fx_.reset(); }
+
+    // --- disc bag ---
+
+    void bagIsReadWhenTheMainWindowShows() {
+        // UTF-8 with its mark, as an editor might leave it.
+        fx_->makeFile(kBagFile, QByteArray("\xEF\xBB\xBF") + (kThreeEntries.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+        fx_->app.createSignedIn();
+        QCOMPARE(bagList()->count(), 0);
+        fx_->app.main()->show();
+        QCOMPARE(rowsOf(bagList()), kThreeEntries);
+        bag()->show();
+        QCOMPARE(bag()->windowTitle(), QStringLiteral("我的盘包"));
+        QCOMPARE(bag()->statusText(), QStringLiteral("盘包存放光盘数量：3"));
+        QCOMPARE(bag()->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->findChild<QLabel*>()->text(),
+                 bag()->statusText());
+    }
+
+    void menuItemsInOrder() {
+        startProgram();
+        QStringList items;
+        for (QAction* a : bag()->PopupMenu1()->actions())
+            items << a->objectName() + '=' + (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(items, QStringList({"N3=调用播放器观看", "=-", "N1=扔掉选中光盘", "N2=扔掉全部光盘"}));
+    }
+
+    void throwingSelectedEntriesAway_data() {
+        QTest::addColumn<int>("current");        // -1: nothing focused
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QStringList>("left");
+
+        QTest::newRow("nothing focused asks nothing") << -1 << QList<int>{} << true << false << kThreeEntries;
+        QTest::newRow("two selected, yes")
+            << 2 << QList<int>{0, 2} << true << true << QStringList{kThreeEntries[1]};
+        QTest::newRow("two selected, no") << 2 << QList<int>{0, 2} << false << true << kThreeEntries;
+        QTest::newRow("focused but not selected removes nothing") << 1 << QList<int>{} << true << true << kThreeEntries;
+    }
+
+    void throwingSelectedEntriesAway() {
+        QFETCH(int, current);
+        QFETCH(QList<int>, selected);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(QStringList, left);
+        writeBag(kThreeEntries);
+        startProgram();
+        bag()->show();
+        QListWidget* list = bagList();
+        list->setCurrentRow(current, QItemSelectionModel::NoUpdate);
+        list->clearSelection();
+        for (int row : selected)
+            list->item(row)->setSelected(true);
+        fx_->app.dialogs.answers << answer;
+
+        bag()->N1Click();
+
+        QCOMPARE(fx_->app.dialogs.boxes.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(fx_->app.dialogs.boxes[0].text, QStringLiteral("您想要扔掉选中的光盘吗？"));
+            QCOMPARE(fx_->app.dialogs.boxes[0].caption, QStringLiteral("系统信息"));
+        }
+        QCOMPARE(rowsOf(list), left);
+        QCOMPARE(qz::TextFile::decode(fx_->readFile(kBagFile), nullptr),
+                 left.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(bag()->statusText(), QStringLiteral("盘包存放光盘数量：%1").arg(left.size()));
+    }
+
+    void throwingEverythingAway_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QByteArray>("file");
+
+        QTest::newRow("empty bag asks nothing") << QStringList{} << true << false << QByteArray();
+        QTest::newRow("yes empties the file") << kThreeEntries << true << true << QByteArray();
+        QTest::newRow("no keeps it") << kThreeEntries << false << true
+                                     << ansi(kThreeEntries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
+
+    void throwingEverythingAway() {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(QByteArray, file);
+        writeBag(entries);
+        startProgram();
+        fx_->app.dialogs.answers << answer;
+        bag()->N2Click();
+        QCOMPARE(fx_->app.dialogs.boxes.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(fx_->app.dialogs.boxes[0].text, QStringLiteral("您想要扔掉所有光盘吗？"));
+        QCOMPARE(fx_->readFile(kBagFile), file);
+        QCOMPARE(bagList()->count(), answer ? 0 : entries.size());
+    }
+
+    void playingAnUnreadableEntryDoesNothing() {
+        writeBag({QStringLiteral("only|three|fields")});
+        startProgram();
+        bagList()->setCurrentRow(0);
+        bag()->N3Click();
+        QVERIFY(!qz::windows().form13->isVisible());
+        QVERIFY(fx_->starts().isEmpty());
+    }
+
+    void bagSurvivesARestart() {
+        writeBag({kThreeEntries[0]});
+        startProgram();
+        bag()->show();
+        // Additions from the results window while the bag is open show at once.
+        const auto report = qz::personalCollections().addToBag(
+            {BagEntry{QStringLiteral("新片.rmvb"), QStringLiteral("7"), QStringLiteral("CC"), QStringLiteral("快播高清"),
+                      QString(), QStringLiteral("新片")},
+             BagEntry{QStringLiteral("A.RMVB"), QStringLiteral("1"), QStringLiteral("aa"), QStringLiteral("快播高清"),
+                      QStringLiteral("甲"), QStringLiteral("标题一")}});
+        QCOMPARE(report.added, 1);
+        const QStringList expected{kThreeEntries[0], QStringLiteral("新片.rmvb|7|CC|快播高清||新片")};
+        QCOMPARE(rowsOf(bagList()), expected);
+        QCOMPARE(bag()->statusText(), QStringLiteral("盘包存放光盘数量：2"));
+
+        restartProgram();
+        QCOMPARE(rowsOf(bagList()), expected);
+        QCOMPARE(fx_->readFile(kBagFile), ansi(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
+    // --- watch history ---
+
+    void historyTreeFollowsNewEntries_data() {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("window open") << true;
+        QTest::newRow("window opened afterwards") << false;
+    }
+
+    void historyTreeFollowsNewEntries() {
+        QFETCH(bool, shownBefore);
+        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月07日观看记录\r\n\t10:00:00观看:旧 ||---------->qvod[$$]s=1&h=2&f=a\r\n")));
+        startProgram();
+        if (shownBefore)
+            history()->show();
+        qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片 名"), QStringLiteral("90:00"), QStringLiteral("XNjA1"),
+                          QStringLiteral("甲 乙")},
+                         PlayOrigin::Results);
+        qz::PlayResource({QStringLiteral("百度影音"), QStringLiteral("b.mkv"), QStringLiteral("9"), QStringLiteral("FF"), QString()},
+                         PlayOrigin::Results);
+        qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片 名"), QStringLiteral("90:00"), QStringLiteral("XNjA1"),
+                          QStringLiteral("甲 乙")},
+                         PlayOrigin::Results);
+        history()->show();
+        QCOMPARE(history()->windowTitle(), QStringLiteral("观看历史"));
+        QVERIFY(history()->isMaximized());
+
+        const QStringList lines = outlineOf(tree());
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], kToday);
+        QVERIFY2(lines[1].startsWith('\t') && lines[1].endsWith(QStringLiteral("观看:片 名 ||主演:甲 乙---------->youku[$$]vid=XNjA1&f=%C6%AC+%C3%FB")),
+                 qPrintable(lines[1]));
+        QVERIFY2(lines[2].endsWith(QStringLiteral("观看:b.mkv ||---------->bdhd[$$]s=9&h=FF&f=b.mkv")), qPrintable(lines[2]));
+        QCOMPARE(lines.mid(3), QStringList({QStringLiteral("2012年05月07日观看记录"),
+                                            QStringLiteral("\t10:00:00观看:旧 ||---------->qvod[$$]s=1&h=2&f=a")}));
+        QCOMPARE(tree()->indentation(), 19);
+    }
+
+    void expandAndCollapseEverything() {
+        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n2012年05月07日观看记录\r\n\t2观看:b\r\n")));
+        startProgram();
+        history()->show();
+        history()->Button3Click();
+        QVERIFY(tree()->topLevelItem(0)->isExpanded() && tree()->topLevelItem(1)->isExpanded());
+        history()->Button4Click();
+        QVERIFY(!tree()->topLevelItem(0)->isExpanded() && !tree()->topLevelItem(1)->isExpanded());
+    }
+
+    void deletionsAndTheSaveQuestion_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("currentDay");  // -1: nothing current
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("fileAfterClose");
+        QTest::addColumn<QString>("fileAfterExit");
+
+        const QString day8 = QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n\t2观看:b\r\n");
+        const QString day7 = QStringLiteral("2012年05月07日观看记录\r\n\t3观看:c\r\n");
+        QTest::newRow("day node with its entries, saved") << "Button1" << 0 << true << true << day7 << day7;
+        QTest::newRow("day node, not saved, written at exit") << "Button1" << 0 << false << true << day8 + day7 << day7;
+        QTest::newRow("nothing current") << "Button1" << -1 << true << false << day8 + day7 << day8 + day7;
+        QTest::newRow("clear all, saved") << "Button2" << -1 << true << true << QString() << QString();
+        QTest::newRow("clear all, not saved") << "Button2" << -1 << false << true << day8 + day7 << QString();
+    }
+
+    void deletionsAndTheSaveQuestion() {
+        QFETCH(QString, button);
+        QFETCH(int, currentDay);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, fileAfterClose);
+        QFETCH(QString, fileAfterExit);
+        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n\t2观看:b\r\n"
+                                                        "2012年05月07日观看记录\r\n\t3观看:c\r\n")));
+        startProgram();
+        history()->show();
+        tree()->setCurrentItem(currentDay >= 0 ? tree()->topLevelItem(currentDay) : nullptr);
+        QTest::mouseClick(history()->findChild<QPushButton*>(button), Qt::LeftButton);
+        fx_->app.dialogs.answers << answer;
+
+        QVERIFY(history()->close());
+        QCOMPARE(fx_->app.dialogs.boxes.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(fx_->app.dialogs.boxes[0].text, QStringLiteral("您想要保存更改吗？"));
+            QCOMPARE(fx_->app.dialogs.boxes[0].caption, QStringLiteral("系统信息"));
+        }
+        QCOMPARE(fx_->readFile(kHistoryFile), ansi(fileAfterClose));
+        // Closing again asks nothing: the flag went with the first close.
+        history()->show();
+        QVERIFY(history()->close());
+        QCOMPARE(fx_->app.dialogs.boxes.size(), asked ? 1 : 0);
+
+        // "退出程序" writes the tree as it is in memory.
+        fx_->app.dialogs.answers << true;
+        fx_->app.main()->N2Click();
+        QCOMPARE(fx_->readFile(kHistoryFile), ansi(fileAfterExit));
+    }
+
+    void historySurvivesARestart() {
+        startProgram();
+        qz::PlayResource({QStringLiteral("快播高清"), QStringLiteral("让子弹飞.rmvb"), QStringLiteral("123"), QStringLiteral("ABC"),
+                          QStringLiteral("姜文")},
+                         PlayOrigin::Results);
+        fx_->app.dialogs.answers << true;
+        fx_->app.main()->N2Click();
+        const QStringList saved = qz::TextFile::decode(fx_->readFile(kHistoryFile), nullptr).split(QStringLiteral("\r\n"));
+        QCOMPARE(saved.size(), 3);
+        QCOMPARE(saved[0], kToday);
+        QVERIFY2(saved[1].startsWith('\t')
+                     && saved[1].endsWith(QStringLiteral("观看:让子弹飞.rmvb ||主演:姜文---------->qvod[$$]s=123&h=ABC&f=%C8%C3%D7%D3%B5%AF%B7%C9.rmvb")),
+                 qPrintable(saved[1]));
+        QCOMPARE(saved[2], QString());
+
+        restartProgram();
+        history()->show();
+        QCOMPARE(outlineOf(tree()), saved.mid(0, 2));
+    }
+
+    void wronglyIndentedFileLosesNothing() {
+        // The third line is two levels deeper than the one before it.
+        const QString file = QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n\t\t\t深\r\n 2观看:b\r\n");
+        fx_->makeFile(kHistoryFile, ansi(file));
+        startProgram();
+        history()->show();
+        const QStringList lines = outlineOf(tree());
+        QCOMPARE(lines, QStringList({QStringLiteral("2012年05月08日观看记录"), QStringLiteral("\t1观看:a"),
+                                     QStringLiteral("\t\t深"), QStringLiteral("\t2观看:b")}));
+        fx_->app.dialogs.answers << true;
+        fx_->app.main()->N2Click();
+        QCOMPARE(fx_->readFile(kHistoryFile), ansi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+};
+
+QTEST_MAIN(TestCollectionWindows)
+#include "TestCollectionWindows.moc"

@@ -1,0 +1,95 @@
+#pragma once
+// What the play tests share: the program's window stack in a temporary folder (AppFixture), the
+// run's disc bag and history starting empty, a player file to find, and waiting for the web
+// player's page.
+#include "AppFixture.h"
+
+#include "AllForms.h"
+#include "HtmlView.h"
+#include "PersonalCollections.h"
+#include "PlayAddress.h"
+#include "PlayDispatch.h"
+#include "Worker.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace qz::test {
+
+class PlaybackFixture {
+public:
+    PlaybackFixture() { personalCollections().restartForTesting(); }
+    ~PlaybackFixture() {
+        PlayAddress::setDefaultPlayPageHost({});
+        TForm19::setFileChooserForTesting(nullptr);
+        personalCollections().restartForTesting();
+    }
+
+    // An (empty) file under the program's folder, its folders made; the full path.
+    QString makeFile(const QString& relative, const QByteArray& content = {}) {
+        const QString path = app.path(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(content);
+        return path;
+    }
+
+    QByteArray readFile(const QString& relative) const {
+        QFile file(app.path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The program's StartProgram requests.
+    QList<RecordingPlatform::Request> starts() const {
+        return app.platform.RequestsOf(RecordingPlatform::RequestKind::StartProgram);
+    }
+
+    // Every entry text of the run's history, day by day.
+    static QStringList historyEntries() {
+        QStringList entries;
+        for (const HistoryNode& day : personalCollections().history().days())
+            for (const HistoryNode& entry : day.children)
+                entries << entry.text;
+        return entries;
+    }
+
+    AppFixture app;
+};
+
+// A user's double-click on a row of a list or tree: press and release, then the double-click.
+inline void doubleClickRow(QAbstractItemView* view, const QRect& row) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+}
+
+// The text of the page's first heading once the page has loaded (empty after `ms`).
+inline QString headingOf(HtmlView* view, int ms = 30000) {
+    QString heading;
+    bool answered = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms && heading.isEmpty()) {
+        if (!view->isBusy()) {
+            answered = false;
+            view->runScript(QStringLiteral("document.querySelector('h1') ? document.querySelector('h1').textContent : ''"),
+                            [&](const QVariant& value) {
+                                heading = value.toString();
+                                answered = true;
+                            });
+            QTest::qWaitFor([&] { return answered; }, 5000);
+        }
+        if (heading.isEmpty())
+            QTest::qWait(100);
+    }
+    return heading;
+}
+
+}  // namespace qz::test
