@@ -47,27 +47,9 @@ int ResultsModel::rowCount(const QModelIndex& parent) const { return parent.isVa
 int ResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QString ResultsModel::text(int row, int column) const {
-    const ResultRow& r = rows_[row];
-    switch (column) {
-    case Name:
-        return r.record.filename;
-    case Size:
-        return r.record.filesize;
-    case Hash:
-        return r.record.filehash;
-    case Source:
-        return r.label;
-    case Actors:
-        return r.record.dyzhuyan;
-    case Title:
-        return r.record.dytitle;
-    case Order:
-        return QString::number(r.lineNumber);
-    case Idx:
-        return r.record.idx;
-    default:
-        return QString();
-    }
+    if (column == Order)
+        return QString::number(rows_[row].lineNumber);
+    return column >= 0 && column < ColumnCount ? textField(rows_[row], column) : QString();
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
@@ -113,7 +95,26 @@ int ResultsModel::compareRows(int column, const std::vector<std::optional<int>>&
     case Order:
         return compareNumbers(rows_[a].lineNumber, rows_[b].lineNumber);
     default:
-        return compareTextIgnoringAsciiCase(text(a, column), text(b, column));
+        return compareTextIgnoringAsciiCase(textField(rows_[a], column), textField(rows_[b], column));
+    }
+}
+
+const QString& ResultsModel::textField(const ResultRow& row, int column) {
+    switch (column) {
+    case Name:
+        return row.record.filename;
+    case Size:
+        return row.record.filesize;
+    case Hash:
+        return row.record.filehash;
+    case Source:
+        return row.label;
+    case Actors:
+        return row.record.dyzhuyan;
+    case Title:
+        return row.record.dytitle;
+    default:
+        return row.record.idx;
     }
 }
 

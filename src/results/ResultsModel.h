@@ -44,6 +44,8 @@ public:
     static const QColor kOddRowColour;
 
 private:
+    // The stored text of every column but Order (which is a number).
+    static const QString& textField(const ResultRow& row, int column);
     int compareRows(int column, const std::vector<std::optional<int>>& numbers, int a, int b) const;
 
     std::vector<ResultRow> rows_;
