@@ -10,6 +10,8 @@
 #include "DiscBagForm.h"
 #include "HtmlView.h"
 #include "IniFile.h"
+#include "PersonalCollections.h"
+#include "PlayDispatch.h"
 #include "ReportForm.h"
 #include "ResultsModel.h"
 #include "SearchOption.h"
@@ -328,9 +330,13 @@ const ResultRow& TForm2::rowAt(int row) const { return model_->rowAt(row); }
 QString TForm2::StatusText() const { return statusPanel_->text(); }
 
 void TForm2::ListView1DblClick() {
-    if (SelectedRow() < 0)
+    const int row = SelectedRow();
+    if (row < 0)
         return;
-    // Play dispatch of the selected row goes here.
+    const ResultRow& selected = model_->rowAt(row);
+    PlayResource({selected.label, selected.record.filename, selected.record.filesize, selected.record.filehash,
+                  selected.record.dyzhuyan},
+                 PlayOrigin::Results);
 }
 
 void TForm2::ListView1MouseMove(const QPoint& position) {
@@ -405,7 +411,21 @@ void TForm2::N2Click() {
 }
 
 void TForm2::N8Click() {
-    // The disc bag's AddToBag with the selected rows goes here.
+    QList<BagEntry> rows;
+    for (const ResultRow& row : selectedResultRows())
+        rows << BagEntry{row.record.filename, row.record.filesize, row.record.filehash, row.label,
+                         row.record.dyzhuyan, row.record.dytitle};
+    // Every step shows at once, so the user sees each row go in.
+    const auto showStatus = [this](const QString& text) {
+        statusPanel_->setText(text);
+        ui->StatusBar1->repaint();
+    };
+    if (!rows.isEmpty())
+        showStatus(QString());
+    const DiscBag::AddReport report = personalCollections().addToBag(rows, showStatus);
+    if (!rows.isEmpty())
+        showStatus(report.status);
+    showMessage(this, report.message);
 }
 
 void TForm2::N1Click() {
