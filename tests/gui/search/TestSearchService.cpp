@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -302,6 +303,46 @@ private slots:
         silent.reset();  // the connection drops: the search fails
         QTRY_COMPARE_WITH_TIMEOUT(results()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), 20000);
         QVERIFY(!main->searchWorker());
+    }
+
+    // The window as the user sees it after a search: the rows drawn in their colours (alternate
+    // backgrounds, green QVOD labels, red titles, blue order numbers); the picture is kept.
+    void resultsAreDrawnInTheirColours() {
+        startServer();
+        TForm1* main = signedInMain();
+        typeAndEnter(main, QStringLiteral("周星驰"));
+        QTRY_VERIFY(searchSettled(main));
+        QVERIFY(results()->model()->rowCount() > 4);
+        results()->showNormal();
+        results()->resize(1200, 640);
+        QTest::qWait(100);
+        QTableView* list = results()->listView();
+        const QPoint overRow2 = list->visualRect(results()->model()->index(2, 0)).center();
+        QMouseEvent move(QEvent::MouseMove, overRow2, list->viewport()->mapToGlobal(overRow2), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+        QCOMPARE(results()->StatusText(), QLatin1Char(' ') + results()->rowAt(2).record.filename);
+        const QImage shot = results()->grab().toImage();
+        QVERIFY(shot.save(QStringLiteral(QZ_TEST_OUTPUT_DIR "/results-window.png")));
+        const QImage listImage = list->viewport()->grab().toImage();
+        const auto hasColour = [&](const QRect& cell, QColor colour) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (listImage.pixelColor(x * listImage.width() / list->viewport()->width(),
+                                             y * listImage.height() / list->viewport()->height()) == colour)
+                        return true;
+            return false;
+        };
+        const auto cell = [&](int row, int column) { return list->visualRect(results()->model()->index(row, column)); };
+        QVERIFY(hasColour(cell(1, 0), QColor(0xDE, 0xF2, 0xFE)));
+        QVERIFY(!hasColour(cell(0, 0), QColor(0xDE, 0xF2, 0xFE)));
+        QVERIFY(hasColour(cell(0, ResultsModel::Title), QColor(0xFF, 0x00, 0x00)));
+        QVERIFY(hasColour(cell(0, ResultsModel::Order), QColor(0x00, 0x00, 0xFF)));
+        for (int row = 0; row < results()->model()->rowCount() && list->visualRect(results()->model()->index(row, 0)).bottom() < list->viewport()->height(); ++row)
+            if (results()->rowAt(row).record.playertype == QStringLiteral("QVOD")) {
+                QVERIFY(hasColour(cell(row, ResultsModel::Source), QColor(0x00, 0x80, 0x00)));
+                break;
+            }
     }
 
     void reportIsSentAndStored() {
