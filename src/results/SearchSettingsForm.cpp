@@ -58,13 +58,9 @@ void TForm14::done(int result) {
 void TForm14::btn1Click() { accept(); }
 
 void TForm14::Button1Click() {
-    // The player-path dialog, opened by hand: its notice about a player that was not found
-    // belongs to the automatic search, not here.
-    if (TForm19* dialog = windows().form19) {
-        dialog->show();
-        dialog->raise();
-        dialog->activateWindow();
-    }
+    // Opened by hand: without the notice about a player that was not found.
+    if (TForm19* dialog = windows().form19)
+        dialog->ShowForManualChoice();
 }
 
 }  // namespace qz

@@ -370,6 +370,16 @@ private slots:
         QTEST(qz::IniFile(searchIni(*app_)).readString(u"main", u"chkindex", QString()), "written");
     }
 
+    void searchSettingsOpenThePlayerPathWithoutItsNotice() {
+        app_->createSignedIn();
+        qz::TForm14* settings = qz::windows().form14;
+        settings->show();
+        QTest::mouseClick(settings->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        qz::TForm19* playerPath = qz::windows().form19;
+        QVERIFY(playerPath->isVisible());
+        QVERIFY(playerPath->findChild<QWidget*>("Panel1")->isHidden());
+    }
+
     void searchSettingsCountAtOnceAndOnClosing() {
         app_->createSignedIn();
         qz::TForm14* settings = qz::windows().form14;
