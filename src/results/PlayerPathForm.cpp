@@ -90,11 +90,16 @@ std::optional<QString> TForm19::chooseFile()
 {
     if (fileChooserOverride())
         return fileChooserOverride()(this);
-    const QString file = QFileDialog::getOpenFileName(
-        this, QString(), QString(), QStringLiteral("QvodPlayer (QvodPlayer.exe qvodplayer.exe QvodPlayer qvodplayer);;* (*)"));
-    if (file.isEmpty())
+    if (!openDialog_) {
+        openDialog_ = new QFileDialog(this);
+        openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+        openDialog_->setFileMode(QFileDialog::ExistingFile);
+        openDialog_->setNameFilters({QStringLiteral("QvodPlayer (QvodPlayer.exe qvodplayer.exe QvodPlayer qvodplayer)"),
+                                     QStringLiteral("* (*)")});
+    }
+    if (openDialog_->exec() != QDialog::Accepted)
         return std::nullopt;
-    return file;
+    return openDialog_->selectedFiles().value(0);
 }
 
 }  // namespace qz

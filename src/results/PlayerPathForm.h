@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QString>
 
+class QFileDialog;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +54,7 @@ private:
     std::optional<QString> chooseFile();
 
     std::unique_ptr<Ui::TForm19> ui_;
+    QFileDialog* openDialog_ = nullptr;  // "OpenDialog1", made when first needed
 };
 
 }  // namespace qz

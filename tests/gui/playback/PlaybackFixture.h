@@ -72,24 +72,27 @@ inline void doubleClickRow(QAbstractItemView* view, const QRect& row) {
 
 // The text of the page's first heading once the page has loaded (empty after `ms`).
 inline QString headingOf(HtmlView* view, int ms = 30000) {
-    QString heading;
-    bool answered = false;
+    // Shared with the script's answer, which may come after we stopped waiting.
+    struct Answer {
+        bool given = false;
+        QString heading;
+    };
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < ms && heading.isEmpty()) {
+    while (waited.elapsed() < ms) {
         if (!view->isBusy()) {
-            answered = false;
+            auto answer = std::make_shared<Answer>();
             view->runScript(QStringLiteral("document.querySelector('h1') ? document.querySelector('h1').textContent : ''"),
-                            [&](const QVariant& value) {
-                                heading = value.toString();
-                                answered = true;
+                            [answer](const QVariant& value) {
+                                answer->heading = value.toString();
+                                answer->given = true;
                             });
-            QTest::qWaitFor([&] { return answered; }, 5000);
+            if (QTest::qWaitFor([answer] { return answer->given; }, 5000) && !answer->heading.isEmpty())
+                return answer->heading;
         }
-        if (heading.isEmpty())
-            QTest::qWait(100);
+        QTest::qWait(100);
     }
-    return heading;
+    return {};
 }
 
 }  // namespace qz::test
