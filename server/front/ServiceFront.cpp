@@ -1,6 +1,7 @@
 #include "ServiceFront.h"
 
 #include "IqzContract.h"
+#include "PageReply.h"
 #include "PlayPage.h"
 #include "QueryString.h"
 #include "RequestRecord.h"
@@ -11,10 +12,13 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -31,7 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often the accept loop looks at the stop flag.
+// How often the accept loop, and a worker waiting on a kept connection, look at the stop flag.
 constexpr int kAcceptPollMicroseconds = 200000;
 // Deepest XML nesting a call needs: Envelope, Body, operation, parameter, plus slack.
 constexpr unsigned kMaxXmlDepth = 32;
@@ -103,6 +107,8 @@ struct ServiceFront::Impl {
         // The request body ends where its Content-Length says, not when the client hangs up.
         bool bodyBounded = false;
         ULONG64 bodyRemaining = 0;
+        // Further requests the connection may carry after the one being served.
+        int requestsAfterThis = 0;
     };
 
     Impl(ServiceOperations* ops, FrontSettings s) : operations(ops), settings(std::move(s)) {}
@@ -135,8 +141,11 @@ struct ServiceFront::Impl {
     bool enqueue(Accepted accepted);
     bool dequeue(Accepted& accepted);
     void workerLoop(Worker& worker);
-    void serve(Worker& worker, const Accepted& accepted);
+    void serveConnection(Worker& worker, const Accepted& accepted);
+    bool serveRequest(Worker& worker, const std::string& peer);
+    bool awaitNextRequest(SOAP_SOCKET socket) const;
     static void answerFailure(struct soap* context, int error);
+    static int sendPage(struct soap* context, const PageReply& reply);
     PageReply answerGet(const RequestRecord& record) const;
     std::string endpointAddress(const RequestRecord& record) const;
     void logRequest(const RequestRecord& record, Clock::time_point started) const;
@@ -158,6 +167,13 @@ int ServiceFront::Impl::onParse(struct soap* context)
     const int rc = worker.impl->defaultParse(context);
     worker.record.method = methodName(context->status);
     worker.record.target = context->path;
+    // gSOAP has read the client's wish from the request; the connection outlives only pages and
+    // the description asked for without a body, within the request limit. A call is the last
+    // thing a client sends on a connection, so its reply closes it.
+    const bool bodyless = context->length == 0 && (context->imode & SOAP_IO) != SOAP_IO_CHUNK;
+    const bool keep = rc == SOAP_OK && context->keep_alive != 0 && context->status == SOAP_GET && bodyless
+                      && worker.requestsAfterThis > 0;
+    context->keep_alive = keep ? worker.requestsAfterThis : 0;
     if (rc != SOAP_OK)
         return rc;
     if (context->status == SOAP_POST
@@ -212,13 +228,26 @@ int ServiceFront::Impl::onResponse(struct soap* context, int status, ULONG64 cou
 int ServiceFront::Impl::onGet(struct soap* context)
 {
     Worker& worker = workerOf(context);
-    const PageReply reply = worker.impl->answerGet(worker.record);
-    context->http_content = reply.contentType.c_str();
-    // Store the whole reply first so that it goes out with a Content-Length.
+    // Bytes already read beyond the request would be lost to the reply's buffer: no guessing at
+    // pipelined requests, the connection ends with this reply.
+    if (context->bufidx < context->buflen)
+        context->keep_alive = 0;
+    return sendPage(context, worker.impl->answerGet(worker.record));
+}
+
+int ServiceFront::Impl::sendPage(struct soap* context, const PageReply& reply)
+{
+    // The whole reply is buffered with its length known up front, so that header and body
+    // leave in one write (a stored reply would send the header apart).
     const soap_mode savedMode = context->omode;
-    context->omode = (context->omode & ~SOAP_IO) | SOAP_IO_STORE;
+    context->omode = (context->omode & ~SOAP_IO) | SOAP_IO_BUFFER;
+    context->http_content = reply.contentType.c_str();
     const int statusCode = reply.status == 200 ? SOAP_FILE : SOAP_FILE + reply.status;
-    int rc = soap_response(context, statusCode);
+    int rc = soap_begin_send(context);
+    if (rc == SOAP_OK) {
+        context->status = statusCode;
+        rc = context->fresponse(context, statusCode, reply.body.size());
+    }
     if (rc == SOAP_OK)
         rc = soap_send_raw(context, reply.body.data(), reply.body.size());
     if (rc == SOAP_OK)
@@ -278,6 +307,9 @@ void ServiceFront::Impl::startWorkers()
         // The copy must never touch the listening socket.
         worker->context->master = SOAP_INVALID_SOCKET;
         worker->context->socket = SOAP_INVALID_SOCKET;
+        // Keep-alive is the workers' business (set on the master, accept would also switch on
+        // TCP keep-alive probes for every connection).
+        soap_set_mode(worker->context, SOAP_IO_KEEPALIVE);
         worker->context->user = worker.get();
         worker->dispatcher = std::make_unique<SoapDispatcher>(worker->context, *operations, worker->record);
         workers.push_back(std::move(worker));
@@ -363,19 +395,33 @@ void ServiceFront::Impl::workerLoop(Worker& worker)
 {
     Accepted accepted;
     while (dequeue(accepted))
-        serve(worker, accepted);
+        serveConnection(worker, accepted);
 }
 
-void ServiceFront::Impl::serve(Worker& worker, const Accepted& accepted)
+void ServiceFront::Impl::serveConnection(Worker& worker, const Accepted& accepted)
+{
+    struct soap* context = worker.context;
+    context->socket = accepted.socket;
+    const int limit = settings.maxRequestsPerConnection > 0 ? settings.maxRequestsPerConnection : 1;
+    for (int served = 1;; ++served) {
+        worker.requestsAfterThis = limit - served;
+        if (!serveRequest(worker, accepted.peer) || !awaitNextRequest(context->socket))
+            break;
+    }
+    if (soap_valid_socket(context->socket))
+        soap_force_closesock(context);
+    context->socket = SOAP_INVALID_SOCKET;
+}
+
+bool ServiceFront::Impl::serveRequest(Worker& worker, const std::string& peer)
 {
     const Clock::time_point started = Clock::now();
     struct soap* context = worker.context;
     worker.record.clear();
-    worker.record.peer = accepted.peer;
+    worker.record.peer = peer;
     worker.bodyBounded = false;
     worker.bodyRemaining = 0;
-    context->socket = accepted.socket;
-    context->keep_alive = 0;
+    context->keep_alive = 1;  // onParse settles it once the request's header is read
 
     // soap_begin_serve's steps, without its habit of closing the connection unanswered when
     // the body is not SOAP.
@@ -386,16 +432,41 @@ void ServiceFront::Impl::serve(Worker& worker, const Accepted& accepted)
                  : SOAP_OK;
     if (rc == SOAP_OK)
         rc = worker.dispatcher->dispatch();
-    if (rc != SOAP_OK && rc != SOAP_STOP && worker.record.status == 0)
-        answerFailure(context, rc);
+    if (rc != SOAP_OK && rc != SOAP_STOP) {
+        context->keep_alive = 0;
+        if (worker.record.status == 0)
+            answerFailure(context, rc);
+    }
+    const bool keepOpen = (rc == SOAP_OK || rc == SOAP_STOP) && context->keep_alive != 0
+                          && soap_valid_socket(context->socket) && worker.record.status != 0;
 
     soap_destroy(context);
     soap_end(context);
-    if (soap_valid_socket(context->socket))
-        soap_force_closesock(context);
-    context->socket = SOAP_INVALID_SOCKET;
     if (settings.logRequests)
         logRequest(worker.record, started);
+    return keepOpen && !stopRequested.load();
+}
+
+bool ServiceFront::Impl::awaitNextRequest(SOAP_SOCKET socket) const
+{
+    // A kept connection holds this worker while it waits: as long as one stalled read may, and
+    // never past a stop.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(settings.receiveTimeoutSeconds);
+    while (!stopRequested.load()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd p{socket, POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::min<long long>(left, kAcceptPollMicroseconds / 1000)));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0) {
+            // Readable with nothing to read: the client has closed its end.
+            char byte = 0;
+            return recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+        }
+    }
+    return false;
 }
 
 void ServiceFront::Impl::answerFailure(struct soap* context, int error)

@@ -7,9 +7,11 @@
 //   GET  /login2.html … /tuiguang.html   the fixed pages of the service host
 //   GET  /play/qz<code>.php?…            the play pages
 //
-// One connection carries one request. Request size and every socket wait are bounded, so a slow
-// or hostile client holds a worker for at most the transfer time-out. One line per request goes
-// to standard error: method, path, operation, status, milliseconds (never a body or a query).
+// A connection stays open after a page or the description (HTTP keep-alive, a bounded number of
+// requests), so that a client's first call can follow the description on it; a call's reply
+// closes it. Request size and every socket wait are bounded, so a slow, hostile or idle client
+// holds a worker for at most the transfer or receive time-out. One line per request goes to
+// standard error: method, path, operation, status, milliseconds (never a body or a query).
 #include "FrontSettings.h"
 
 #include <memory>

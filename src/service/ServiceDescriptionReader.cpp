@@ -1,7 +1,5 @@
 #include "ServiceDescriptionReader.h"
 
-#include <QXmlStreamReader>
-
 namespace qz {
 namespace {
 
@@ -15,52 +13,70 @@ bool isWsdl(const QXmlStreamReader& xml, const char* localName)
 
 } // namespace
 
+ServiceDescriptionReader::ServiceDescriptionReader(QString serviceName, QString portName)
+    : serviceName_(std::move(serviceName)), portName_(std::move(portName))
+{
+}
+
+bool ServiceDescriptionReader::addData(QByteArrayView piece)
+{
+    if (settled_)
+        return true;
+    xml_.addData(piece.toByteArray());
+    readAvailable();
+    return settled_;
+}
+
+void ServiceDescriptionReader::readAvailable()
+{
+    while (!xml_.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth_;
+            // Attributes are read only where they matter: most of a description is messages and
+            // bindings, which are passed over.
+            if (serviceDepth_ < 0) {
+                if (depth_ == 2 && isWsdl(xml_, "service")
+                    && xml_.attributes().value(QLatin1String("name")) == serviceName_)
+                    serviceDepth_ = depth_;
+            } else if (portDepth_ < 0 && depth_ == serviceDepth_ + 1 && isWsdl(xml_, "port")
+                       && xml_.attributes().value(QLatin1String("name")) == portName_) {
+                portDepth_ = depth_;
+            } else if (portDepth_ >= 0 && depth_ == portDepth_ + 1 && xml_.namespaceUri() == kSoapBindingNamespace
+                       && xml_.name() == QLatin1String("address")) {
+                // Nothing after the address matters.
+                found_ = xml_.attributes().value(QLatin1String("location")).toString();
+                settled_ = true;
+                return;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth_ == portDepth_)
+                portDepth_ = -1;
+            if (depth_ == serviceDepth_)
+                serviceDepth_ = -1;
+            --depth_;
+        }
+    }
+    // Out of data mid-document: wait for the next piece. Any other error, or the document's
+    // end, settles it without an address.
+    if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return;
+    settled_ = true;
+}
+
+std::optional<QString> ServiceDescriptionReader::address() const
+{
+    if (!found_ || found_->trimmed().isEmpty())
+        return std::nullopt;
+    return found_;
+}
+
 std::optional<QString> ServiceDescriptionReader::portAddress(QByteArrayView document, const QString& serviceName,
                                                              const QString& portName)
 {
-    QXmlStreamReader xml(document.toByteArray());
-    // Depth of the matching <service> and <port> elements while inside them, else -1.
-    int depth = 0;
-    int serviceDepth = -1;
-    int portDepth = -1;
-    std::optional<QString> found;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            // Attributes are read only where they matter: most of a description is messages
-            // and bindings, which are passed over.
-            if (serviceDepth < 0) {
-                if (depth == 2 && isWsdl(xml, "service")
-                    && xml.attributes().value(QLatin1String("name")) == serviceName)
-                    serviceDepth = depth;
-                else if (depth == 2) {
-                    xml.skipCurrentElement();
-                    --depth;
-                }
-            } else if (portDepth < 0 && depth == serviceDepth + 1 && isWsdl(xml, "port")
-                       && xml.attributes().value(QLatin1String("name")) == portName) {
-                portDepth = depth;
-            } else if (portDepth >= 0 && depth == portDepth + 1 && !found
-                       && xml.namespaceUri() == kSoapBindingNamespace && xml.name() == QLatin1String("address")) {
-                found = xml.attributes().value(QLatin1String("location")).toString();
-                // Nothing after the address matters; descriptions that put the service first
-                // are read no further.
-                break;
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (depth == portDepth)
-                portDepth = -1;
-            if (depth == serviceDepth)
-                serviceDepth = -1;
-            --depth;
-        }
-    }
-    if (!found && xml.hasError())
-        return std::nullopt;
-    if (found && found->trimmed().isEmpty())
-        return std::nullopt;
-    return found;
+    ServiceDescriptionReader reader(serviceName, portName);
+    reader.addData(document);
+    return reader.address();
 }
 
 } // namespace qz

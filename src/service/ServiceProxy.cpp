@@ -13,6 +13,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -62,6 +63,10 @@ public:
         soap->send_timeout = options.receiveTimeoutSeconds;
         soap->socket_flags = MSG_NOSIGNAL;
         soap->recv_maxlength = kMaxReplyBytes;
+        // Asks the server to keep the description's connection open, so that the first call
+        // goes out on it when the description names the same host and port (gSOAP reuses a
+        // kept connection for the same host and port only, and reconnects otherwise).
+        soap_set_mode(soap, SOAP_IO_KEEPALIVE);
     }
 
     QString descriptionUrl() const
@@ -84,11 +89,15 @@ public:
         const int rc = call(proxy_, endpoint_.c_str(), reply);
         if (rc != SOAP_OK)
             fail("call failed");
-        finishExchange();
+        // A connection carries the description and the first call at most: later calls of a
+        // looping worker come seconds apart, longer than a server keeps an idle connection.
+        finishExchange(Connection::Close);
         return QString::fromStdString(reply);
     }
 
 private:
+    enum class Connection { KeepIfServerAgrees, Close };
+
     void readDescription()
     {
         struct soap* soap = proxy_.soap;
@@ -96,22 +105,62 @@ private:
         // soap_GET sends the request; soap_begin_recv reads the reply's header (non-200 fails).
         if (soap_GET(soap, url.c_str(), nullptr) != SOAP_OK || soap_begin_recv(soap) != SOAP_OK)
             fail("service description unreachable");
-        size_t length = 0;
-        const char* body = soap_http_get_body(soap, &length);
-        if (!body || soap_end_recv(soap) != SOAP_OK)
+        ServiceDescriptionReader reader(QString::fromUtf8(iqz::kServiceName.data(), qsizetype(iqz::kServiceName.size())),
+                                        QString::fromUtf8(iqz::kPortName.data(), qsizetype(iqz::kPortName.size())));
+        if (!readDescriptionBody(reader) || soap_end_recv(soap) != SOAP_OK)
             fail("service description unreadable");
-        const QByteArray document(body, qsizetype(length));
-        finishExchange();
 
-        const std::optional<QString> address = ServiceDescriptionReader::portAddress(
-            document, QString::fromUtf8(iqz::kServiceName.data(), qsizetype(iqz::kServiceName.size())),
-            QString::fromUtf8(iqz::kPortName.data(), qsizetype(iqz::kPortName.size())));
-        if (!address)
+        const std::optional<QString> address = reader.address();
+        if (!address) {
+            finishExchange(Connection::Close);
             throw ServiceError("service description has no address for port IqzServicePort of IqzServiceservice");
+        }
         // Only plain HTTP can be spoken here; anything else would fail obscurely later.
-        if (!address->startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        if (!address->startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) {
+            finishExchange(Connection::Close);
             throw ServiceError("service description gives an address that is not http: " + utf8(*address));
+        }
         endpoint_ = utf8(*address);
+        finishExchange(Connection::KeepIfServerAgrees);
+    }
+
+    // Reads the whole body (a kept connection must be left at the start of the next reply) and
+    // hands the reader only what it needs: parsing stops at the address.
+    bool readDescriptionBody(ServiceDescriptionReader& reader)
+    {
+        struct soap* soap = proxy_.soap;
+        const bool sized = soap->length > 0 && (soap->mode & SOAP_IO) != SOAP_IO_CHUNK
+                           && !(soap->mode & SOAP_ENC_ZLIB);
+        if (!sized) {
+            // Length unknown until the body ends: gSOAP gathers it.
+            size_t length = 0;
+            const char* body = soap_http_get_body(soap, &length);
+            if (!body)
+                return false;
+            feed(reader, body, length);
+            return true;
+        }
+        // The body straight from gSOAP's receive buffer, without gathering a copy of it.
+        ULONG64 remaining = soap->length;
+        while (remaining > 0) {
+            if (soap->bufidx >= soap->buflen && soap_recv(soap) != SOAP_OK)
+                return false;
+            const size_t available = soap->buflen - soap->bufidx;
+            const size_t take = remaining < available ? size_t(remaining) : available;
+            feed(reader, soap->buf + soap->bufidx, take);
+            soap->bufidx += take;
+            remaining -= take;
+        }
+        soap->length = 0;  // consumed, as soap_http_get_body leaves it
+        return true;
+    }
+
+    static void feed(ServiceDescriptionReader& reader, const char* data, size_t size)
+    {
+        // Small pieces: the reader decodes what it is given, and the address comes early.
+        constexpr size_t kPiece = 2048;
+        for (size_t at = 0; at < size && !reader.settled(); at += kPiece)
+            reader.addData(QByteArrayView(data + at, qsizetype(std::min(kPiece, size - at))));
     }
 
     [[noreturn]] void fail(const char* what)
@@ -122,13 +171,18 @@ private:
         const std::string text = detail;
         if (!text.empty())
             message += ": " + text.substr(0, text.find_last_not_of(" \r\n") + 1);
-        finishExchange();
+        finishExchange(Connection::Close);
         throw ServiceError(message);
     }
 
-    void finishExchange()
+    void finishExchange(Connection connection)
     {
-        soap_closesock(proxy_.soap);
+        // soap_closesock keeps the connection when the server said it would; a failed or
+        // finished exchange never leaves one open.
+        if (connection == Connection::Close)
+            soap_force_closesock(proxy_.soap);
+        else
+            soap_closesock(proxy_.soap);
         proxy_.destroy();
     }
 

@@ -21,21 +21,28 @@ struct RawResponse {
     }
 };
 
-// Sends `request` as it stands and reads until the server closes (every reply of the front
-// closes the connection). Waits at most `timeoutMs` for each read.
-inline RawResponse rawExchange(int port, const QByteArray& request, int timeoutMs = 10000)
+// Reads one response off `socket`: up to its Content-Length, or until the server closes when it
+// gives none, so that a connection the server keeps open can carry the next request. Waits at
+// most `timeoutMs` for each read.
+inline RawResponse readResponse(QTcpSocket& socket, int timeoutMs = 10000)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
     RawResponse response;
-    if (!socket.waitForConnected(timeoutMs))
-        return response;
-    socket.write(request);
-    socket.waitForBytesWritten(timeoutMs);
     QByteArray data;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(timeoutMs))
-        data += socket.readAll();
-    data += socket.readAll();
+    qsizetype wanted = -1;  // whole response size once the header says; -2: none given
+    while (wanted < 0 || data.size() < wanted) {
+        if (socket.bytesAvailable() == 0
+            && (socket.state() != QAbstractSocket::ConnectedState || !socket.waitForReadyRead(timeoutMs)))
+            break;
+        data += socket.read(wanted < 0 ? socket.bytesAvailable() : wanted - data.size());
+        const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+        if (wanted == -1 && headerEnd >= 0) {
+            wanted = -2;  // no Content-Length: to the close
+            for (const QByteArray& line : data.left(headerEnd).split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    wanted = headerEnd + 4 + line.mid(15).trimmed().toLongLong();
+            }
+        }
+    }
     const int end = data.indexOf("\r\n\r\n");
     if (!data.startsWith("HTTP/") || end < 0)
         return response;
@@ -45,6 +52,18 @@ inline RawResponse rawExchange(int port, const QByteArray& request, int timeoutM
     response.headers = data.mid(firstLineEnd + 2, end - firstLineEnd - 2);
     response.body = data.mid(end + 4);
     return response;
+}
+
+// Sends `request` as it stands on a fresh connection and reads one response.
+inline RawResponse rawExchange(int port, const QByteArray& request, int timeoutMs = 10000)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    if (!socket.waitForConnected(timeoutMs))
+        return {};
+    socket.write(request);
+    socket.waitForBytesWritten(timeoutMs);
+    return readResponse(socket, timeoutMs);
 }
 
 inline QByteArray httpGet(const QByteArray& target, const QByteArray& host = "127.0.0.1")

@@ -10,20 +10,16 @@
 
 namespace {
 
-// Reads until the header is complete and then Content-Length bytes of body (or a 5 s silence).
-bool readRequest(int connection, QByteArray& data, int& headerEnd)
+// Takes one request off the front of `data`, reading more as needed: the header, then
+// Content-Length bytes of body. Fails on a 5 s silence; `closed` tells a client that hung up
+// before sending anything.
+bool readRequest(int connection, QByteArray& data, QByteArray& request, int& headerEnd, bool& closed)
 {
     headerEnd = -1;
+    closed = false;
     qsizetype wanted = -1;
     char buffer[4096];
-    while (wanted < 0 || data.size() < wanted) {
-        pollfd p{connection, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0)
-            return false;
-        const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return headerEnd >= 0;
-        data.append(buffer, n);
+    for (;;) {
         if (headerEnd < 0) {
             headerEnd = int(data.indexOf("\r\n\r\n"));
             if (headerEnd >= 0) {
@@ -35,8 +31,32 @@ bool readRequest(int connection, QByteArray& data, int& headerEnd)
                 wanted = headerEnd + 4 + length;
             }
         }
+        if (wanted >= 0 && data.size() >= wanted) {
+            request = data.left(wanted);
+            data.remove(0, wanted);
+            return true;
+        }
+        pollfd p{connection, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0)
+            return false;
+        const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            closed = data.isEmpty();
+            if (headerEnd < 0)
+                return false;
+            request = data;
+            data.clear();
+            return true;
+        }
+        data.append(buffer, n);
     }
-    return true;
+}
+
+QByteArray replyBytes(int status, const QByteArray& contentType, const QByteArray& body, const QByteArray& connection)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\nContent-Type: " + contentType
+           + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: " + connection + "\r\n\r\n"
+           + body;
 }
 
 } // namespace
@@ -80,13 +100,22 @@ QList<CapturedRequest> ScriptedHttpServer::requests() const
     return requests_;
 }
 
+int ScriptedHttpServer::connectionsClosedByClient() const
+{
+    std::lock_guard lock(mutex_);
+    return closedByClient_;
+}
+
 ScriptedHttpServer::Answer ScriptedHttpServer::reply(int status, const QByteArray& contentType,
                                                      const QByteArray& body)
 {
-    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\nContent-Type: " + contentType
-                       + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-                       + body;
-    return {Answer::Kind::Reply, bytes};
+    return {Answer::Kind::Reply, replyBytes(status, contentType, body, "close")};
+}
+
+ScriptedHttpServer::Answer ScriptedHttpServer::replyAndKeep(int status, const QByteArray& contentType,
+                                                            const QByteArray& body)
+{
+    return {Answer::Kind::ReplyAndKeep, replyBytes(status, contentType, body, "keep-alive")};
 }
 
 void ScriptedHttpServer::serveLoop()
@@ -103,36 +132,49 @@ void ScriptedHttpServer::serveLoop()
 
 void ScriptedHttpServer::handle(int connection)
 {
+    const int number = connections_++;
     QByteArray data;
-    int headerEnd = -1;
-    if (!readRequest(connection, data, headerEnd) || headerEnd < 0) {
-        ::close(connection);
-        return;
-    }
-    CapturedRequest request;
-    const int lineEnd = int(data.indexOf("\r\n"));
-    const QList<QByteArray> requestLine = data.left(lineEnd).split(' ');
-    request.method = requestLine.value(0);
-    request.target = requestLine.value(1);
-    request.headers = data.mid(lineEnd + 2, headerEnd - lineEnd - 2);
-    request.body = data.mid(headerEnd + 4);
-    {
-        std::lock_guard lock(mutex_);
-        requests_.append(request);
-    }
-    const Answer answer = script_(request);
-    switch (answer.kind) {
-    case Answer::Kind::Reply:
-        send(connection, answer.bytes.constData(), size_t(answer.bytes.size()), MSG_NOSIGNAL);
-        ::close(connection);
-        break;
-    case Answer::Kind::Close:
-        ::close(connection);
-        break;
-    case Answer::Kind::Hold: {
-        std::lock_guard lock(mutex_);
-        held_.push_back(connection);
-        break;
-    }
+    for (;;) {
+        QByteArray raw;
+        int headerEnd = -1;
+        bool closed = false;
+        if (!readRequest(connection, data, raw, headerEnd, closed) || headerEnd < 0) {
+            if (closed) {
+                std::lock_guard lock(mutex_);
+                ++closedByClient_;
+            }
+            ::close(connection);
+            return;
+        }
+        CapturedRequest request;
+        const int lineEnd = int(raw.indexOf("\r\n"));
+        const QList<QByteArray> requestLine = raw.left(lineEnd).split(' ');
+        request.method = requestLine.value(0);
+        request.target = requestLine.value(1);
+        request.headers = raw.mid(lineEnd + 2, headerEnd - lineEnd - 2);
+        request.body = raw.mid(headerEnd + 4);
+        request.connection = number;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.append(request);
+        }
+        const Answer answer = script_(request);
+        switch (answer.kind) {
+        case Answer::Kind::Reply:
+        case Answer::Kind::ReplyAndKeep:
+            send(connection, answer.bytes.constData(), size_t(answer.bytes.size()), MSG_NOSIGNAL);
+            if (answer.kind == Answer::Kind::ReplyAndKeep)
+                continue;
+            ::close(connection);
+            return;
+        case Answer::Kind::Close:
+            ::close(connection);
+            return;
+        case Answer::Kind::Hold: {
+            std::lock_guard lock(mutex_);
+            held_.push_back(connection);
+            return;
+        }
+        }
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A stand-in HTTP server on an ephemeral loopback port that records every request and answers
-// as the test scripts it: the raw bytes of a reply, a connection closed unanswered, or one held
-// open without a word. The service's client is pointed at it to see exactly what it sends and
-// to meet replies the real service never gives.
+// as the test scripts it: the raw bytes of a reply (then closing the connection, or keeping it
+// for the next request), a connection closed unanswered, or one held open without a word. The
+// service's client is pointed at it to see exactly what it sends, on which connection, and to
+// meet replies the real service never gives. Connections are served one after the other.
 #include <QByteArray>
 #include <QList>
 
@@ -17,6 +18,7 @@ struct CapturedRequest {
     QByteArray target;
     QByteArray headers;  // header lines as received, without the request line
     QByteArray body;
+    int connection = 0;  // which accepted connection carried it, counted from 0
 
     QByteArray header(const QByteArray& name) const;
 };
@@ -24,8 +26,8 @@ struct CapturedRequest {
 class ScriptedHttpServer {
 public:
     struct Answer {
-        enum class Kind { Reply, Close, Hold } kind = Kind::Reply;
-        QByteArray bytes;  // the whole HTTP reply, for Kind::Reply
+        enum class Kind { Reply, ReplyAndKeep, Close, Hold } kind = Kind::Reply;
+        QByteArray bytes;  // the whole HTTP reply, for Kind::Reply and Kind::ReplyAndKeep
     };
     using Script = std::function<Answer(const CapturedRequest&)>;
 
@@ -36,9 +38,13 @@ public:
 
     int port() const { return port_; }
     QList<CapturedRequest> requests() const;
+    // Connections that the client closed while the server waited for a next request.
+    int connectionsClosedByClient() const;
 
     // An HTTP/1.1 reply with that status, content type and body, closing the connection.
     static Answer reply(int status, const QByteArray& contentType, const QByteArray& body);
+    // The same saying "Connection: keep-alive", then reading the next request on the connection.
+    static Answer replyAndKeep(int status, const QByteArray& contentType, const QByteArray& body);
     static Answer close() { return {Answer::Kind::Close, {}}; }
     static Answer hold() { return {Answer::Kind::Hold, {}}; }
 
@@ -54,4 +60,6 @@ private:
     mutable std::mutex mutex_;
     QList<CapturedRequest> requests_;
     std::vector<int> held_;
+    int connections_ = 0;
+    int closedByClient_ = 0;
 };

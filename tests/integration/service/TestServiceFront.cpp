@@ -1,10 +1,12 @@
 // The HTTP/SOAP front of qzserver over stand-in operations, spoken to byte for byte: pages,
-// description, play pages, calls, bad requests, slow clients, many clients, the request log.
+// description, play pages, calls, bad requests, kept connections, slow clients, many clients,
+// the request log.
 #include "EchoOperations.h"
 #include "FrontRunner.h"
 #include "RawHttp.h"
 #include "ServiceDescriptionReader.h"
 
+#include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -43,6 +45,43 @@ QString elementText(const QByteArray& xml, const QString& name)
             return reader.readElementText();
     }
     return {};
+}
+
+// A connection to the front that stays open across requests.
+class Connection {
+public:
+    explicit Connection(int port)
+    {
+        socket_.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        socket_.waitForConnected(5000);
+    }
+    RawResponse exchange(const QByteArray& request)
+    {
+        socket_.write(request);
+        socket_.waitForBytesWritten(5000);
+        return readResponse(socket_);
+    }
+    // Whether the server has closed the connection, waiting up to `timeoutMs` for it.
+    bool closedByServer(int timeoutMs = 10000)
+    {
+        if (socket_.state() == QAbstractSocket::ConnectedState)
+            socket_.waitForDisconnected(timeoutMs);
+        return socket_.state() == QAbstractSocket::UnconnectedState;
+    }
+
+private:
+    QTcpSocket socket_;
+};
+
+// A GET that leaves the connection open (HTTP/1.1 keeps it unless told otherwise).
+QByteArray keptGet(const QByteArray& target)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+bool saysKeepAlive(const RawResponse& response)
+{
+    return response.header("Connection").toLower() == "keep-alive";
 }
 
 // Redirects this process's standard error into a file while alive.
@@ -94,6 +133,13 @@ private slots:
     void badRequestsAreAnsweredAndServingGoesOn();
     void entitiesAreNotExpanded();
     void stalledClientIsDropped();
+    void keepAliveAnswer_data();
+    void keepAliveAnswer();
+    void descriptionThenCallOnOneConnection();
+    void requestLimitEndsConnection_data();
+    void requestLimitEndsConnection();
+    void idleKeptConnectionIsDropped();
+    void stopEndsKeptConnections();
     void concurrentClients();
     void requestLogHasNoSecrets();
 };
@@ -307,6 +353,144 @@ void TestServiceFront::stalledClientIsDropped()
     if (stalled.state() == QAbstractSocket::ConnectedState)
         stalled.waitForDisconnected(20000);
     QCOMPARE(stalled.state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestServiceFront::keepAliveAnswer_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("page") << keptGet("/tv.html") << 200 << true;
+    QTest::newRow("description") << keptGet(kDescription) << 200 << true;
+    QTest::newRow("play page") << keptGet("/play/qzqvod.php?s=1&h=AB&f=x") << 200 << true;
+    QTest::newRow("unknown page") << keptGet("/nowhere") << 404 << true;
+    QTest::newRow("asked to close") << httpGet("/tv.html") << 200 << false;
+    QTest::newRow("HTTP/1.0") << QByteArray("GET /tv.html HTTP/1.0\r\nHost: x\r\n\r\n") << 200 << false;
+    QTest::newRow("HTTP/1.0 asking to keep")
+        << QByteArray("GET /tv.html HTTP/1.0\r\nHost: x\r\nConnection: keep-alive\r\n\r\n") << 200 << false;
+    QTest::newRow("call") << QByteArray(httpPost(kEndpoint, search2Call("k", "u", "p")).replace("Connection: close\r\n", ""))
+                          << 200 << false;
+    QTest::newRow("bad call") << QByteArray(httpPost(kEndpoint, "hello").replace("Connection: close\r\n", "")) << 500
+                              << false;
+    QTest::newRow("GET with a body")
+        << QByteArray("GET /tv.html HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello") << 200 << false;
+    QTest::newRow("two requests at once") << keptGet("/tv.html") + keptGet("/tuiguang.html") << 200 << false;
+    QTest::newRow("PUT") << QByteArray("PUT " + kEndpoint + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n") << 405
+                         << false;
+}
+
+void TestServiceFront::keepAliveAnswer()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QFETCH(bool, kept);
+    EchoOperations ops;
+    FrontRunner runner(ops);
+    Connection connection(runner.port());
+
+    const RawResponse first = connection.exchange(request);
+    QCOMPARE(first.status, status);
+    QCOMPARE(saysKeepAlive(first), kept);
+    if (kept) {
+        // What the reply promised holds: the connection carries the next request.
+        const RawResponse second = connection.exchange(keptGet("/tuiguang.html"));
+        QCOMPARE(second.status, 200);
+        QVERIFY(second.body.contains("<html"));
+    } else {
+        QCOMPARE(first.header("Connection").toLower(), QByteArray("close"));
+        QVERIFY(connection.closedByServer());
+    }
+}
+
+void TestServiceFront::descriptionThenCallOnOneConnection()
+{
+    // The client's pattern: the description, then the first call on the same connection.
+    EchoOperations ops;
+    FrontRunner runner(ops);
+    Connection connection(runner.port());
+
+    const RawResponse description = connection.exchange(keptGet(kDescription));
+    QCOMPARE(description.status, 200);
+    QVERIFY(saysKeepAlive(description));
+    const std::optional<QString> address = qz::ServiceDescriptionReader::portAddress(
+        description.body, QStringLiteral("IqzServiceservice"), QStringLiteral("IqzServicePort"));
+    QCOMPARE(address, std::optional<QString>(QStringLiteral("http://127.0.0.1%1").arg(QString::fromLatin1(kEndpoint))));
+
+    QByteArray call = httpPost(kEndpoint, search2Call("片名", "u", "p"), "text/xml; charset=utf-8",
+                               "urn:qzServiceIntf-IqzService#search2");
+    call.replace("Connection: close\r\n", "Connection: keep-alive\r\n");
+    const RawResponse reply = connection.exchange(call);
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(elementText(reply.body, QStringLiteral("return")), QStringLiteral("search2\n片名\nu\np"));
+    QCOMPARE(ops.calls(), 1);
+    // A call ends its connection, whatever the client asked.
+    QVERIFY(!saysKeepAlive(reply));
+    QVERIFY(connection.closedByServer());
+}
+
+void TestServiceFront::requestLimitEndsConnection_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::newRow("one request per connection") << 1;
+    QTest::newRow("three") << 3;
+}
+
+void TestServiceFront::requestLimitEndsConnection()
+{
+    QFETCH(int, limit);
+    EchoOperations ops;
+    qz::server::FrontSettings settings;
+    settings.maxRequestsPerConnection = limit;
+    FrontRunner runner(ops, settings);
+    Connection connection(runner.port());
+
+    for (int i = 1; i <= limit; ++i) {
+        const RawResponse page = connection.exchange(keptGet("/tv.html"));
+        QCOMPARE(page.status, 200);
+        // Every reply but the last invites another request.
+        QCOMPARE(saysKeepAlive(page), i < limit);
+    }
+    QVERIFY(connection.closedByServer());
+}
+
+void TestServiceFront::idleKeptConnectionIsDropped()
+{
+    EchoOperations ops;
+    qz::server::FrontSettings settings;
+    settings.workerThreads = 1;
+    settings.receiveTimeoutSeconds = 1;
+    FrontRunner runner(ops, settings);
+
+    // A kept connection left silent holds the only worker, but only until the time-out.
+    Connection idle(runner.port());
+    QVERIFY(saysKeepAlive(idle.exchange(keptGet("/tv.html"))));
+
+    const RawResponse next = rawExchange(runner.port(), httpGet("/tuiguang.html"), 20000);
+    QCOMPARE(next.status, 200);
+    QVERIFY(idle.closedByServer(20000));
+}
+
+void TestServiceFront::stopEndsKeptConnections()
+{
+    EchoOperations ops;
+    qz::server::FrontSettings settings;
+    settings.listenPort = 0;
+    settings.logRequests = false;
+    settings.receiveTimeoutSeconds = 60;
+    qz::server::ServiceFront front(ops, settings);
+    const int port = front.bind();
+    std::thread serving([&] { front.run(); });
+
+    Connection idle(port);
+    QVERIFY(saysKeepAlive(idle.exchange(keptGet("/tv.html"))));
+    // Stopping does not wait for an idle client's time-out.
+    QElapsedTimer stopping;
+    stopping.start();
+    front.stop();
+    serving.join();
+    QVERIFY2(stopping.elapsed() < 30000, "run() waited for the idle connection");
+    QVERIFY(idle.closedByServer());
 }
 
 void TestServiceFront::concurrentClients()

@@ -1,5 +1,6 @@
 // ServiceProxy against a front over stand-in operations (what arrives, what comes back) and
-// against a scripted HTTP server (what exactly travels, and every kind of failure).
+// against a scripted HTTP server (what exactly travels, on which connection, and every kind of
+// failure).
 #include "EchoOperations.h"
 #include "FrontRunner.h"
 #include "IqzContract.h"
@@ -92,20 +93,47 @@ QByteArray descriptionFor(int port)
     return QByteArray::fromStdString(qz::server::ServiceDescription().render(address));
 }
 
-// A stand-in service: serves a description pointing at itself and answers calls as `onCall` says.
-std::unique_ptr<ScriptedHttpServer> scriptedService(
-    std::function<ScriptedHttpServer::Answer(const CapturedRequest&)> onCall,
-    std::function<QByteArray(int port)> description = descriptionFor)
+// A scripted server whose script knows the server's own port.
+std::unique_ptr<ScriptedHttpServer> scriptedServer(
+    std::function<ScriptedHttpServer::Answer(const CapturedRequest&, int port)> script)
 {
     // The port is known only once the server listens; no request comes before that.
     auto port = std::make_shared<std::atomic<int>>(0);
-    auto server = std::make_unique<ScriptedHttpServer>([port, onCall, description](const CapturedRequest& request) {
-        if (request.method == "GET")
-            return ScriptedHttpServer::reply(200, "text/xml; charset=utf-8", description(port->load()));
-        return onCall(request);
-    });
+    auto server = std::make_unique<ScriptedHttpServer>(
+        [port, script](const CapturedRequest& request) { return script(request, port->load()); });
     port->store(server->port());
     return server;
+}
+
+enum class DescriptionConnection { Close, Keep };
+
+// A stand-in service: serves a description pointing at itself (closing the connection after it,
+// or keeping it for the next request) and answers calls as `onCall` says.
+std::unique_ptr<ScriptedHttpServer> scriptedService(
+    std::function<ScriptedHttpServer::Answer(const CapturedRequest&)> onCall,
+    std::function<QByteArray(int port)> description = descriptionFor,
+    DescriptionConnection connection = DescriptionConnection::Close)
+{
+    return scriptedServer([onCall, description, connection](const CapturedRequest& request, int port) {
+        if (request.method == "GET") {
+            const QByteArray document = description(port);
+            return connection == DescriptionConnection::Keep
+                       ? ScriptedHttpServer::replyAndKeep(200, "text/xml; charset=utf-8", document)
+                       : ScriptedHttpServer::reply(200, "text/xml; charset=utf-8", document);
+        }
+        return onCall(request);
+    });
+}
+
+ScriptedHttpServer::Answer versionReply(const CapturedRequest&)
+{
+    return ScriptedHttpServer::replyAndKeep(200, "text/xml", responseEnvelope("getversion", "3.073"));
+}
+
+// The description with a comment of `size` bytes where `marker` starts.
+QByteArray padded(QByteArray description, const QByteArray& marker, int size)
+{
+    return description.insert(description.indexOf(marker), "<!--" + QByteArray(size, 'x') + "-->\n");
 }
 
 // A loopback port on which nobody listens (it was free a moment ago).
@@ -134,6 +162,11 @@ private slots:
     void refusedBeforeSending_data();
     void refusedBeforeSending();
     void proxiesOnManyThreads();
+    void descriptionAndFirstCallShareAConnection();
+    void descriptionReadToItsEnd_data();
+    void descriptionReadToItsEnd();
+    void keptConnectionClosedByServerIsReplaced();
+    void descriptionNamingAnotherServerReleasesItsConnection();
 };
 
 void TestServiceProxy::everyOperationArrivesWithItsArguments_data()
@@ -418,6 +451,109 @@ void TestServiceProxy::proxiesOnManyThreads()
     for (std::thread& t : threads)
         t.join();
     QCOMPARE(correct.load(), kThreads * kCalls);
+}
+
+void TestServiceProxy::descriptionAndFirstCallShareAConnection()
+{
+    auto service = scriptedService(versionReply, descriptionFor, DescriptionConnection::Keep);
+    ServiceProxy proxy(QStringLiteral("127.0.0.1"), service->port());
+    QCOMPARE(proxy.getversion(), QStringLiteral("3.073"));
+    QCOMPARE(proxy.getversion(), QStringLiteral("3.073"));
+
+    const QList<CapturedRequest> requests = service->requests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests[0].header("Connection").toLower(), QByteArray("keep-alive"));
+    QCOMPARE(requests[1].connection, requests[0].connection);  // the first call follows the description
+    QVERIFY(requests[2].connection != requests[1].connection);  // a later call opens its own
+    // Each call leaves no connection behind, though the server offered to keep them.
+    QTRY_COMPARE(service->connectionsClosedByClient(), 2);
+}
+
+void TestServiceProxy::descriptionReadToItsEnd_data()
+{
+    // Rows name a description's shape; the test builds it for the server's port.
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("shared");  // the call goes out on the description's connection
+    QTest::newRow("service first, as qzserver writes it") << QStringLiteral("service first") << true;
+    QTest::newRow("long tail after the address") << QStringLiteral("long tail") << true;
+    QTest::newRow("service last, beyond one receive buffer") << QStringLiteral("service last") << true;
+    QTest::newRow("chunked, length unknown") << QStringLiteral("chunked") << false;
+}
+
+void TestServiceProxy::descriptionReadToItsEnd()
+{
+    // A kept connection carries the call only if the description was read to its last byte.
+    QFETCH(QString, shape);
+    QFETCH(bool, shared);
+    auto describe = [shape](int port) {
+        QByteArray document = descriptionFor(port);
+        if (shape == "long tail") {
+            document = padded(document, "</definitions>", 200000);
+        } else if (shape == "service last") {
+            const qsizetype from = document.indexOf("  <service");
+            const qsizetype to = document.indexOf("</service>") + 11;
+            const QByteArray serviceElement = document.mid(from, to - from);
+            document.remove(from, to - from);
+            document = padded(document, "</definitions>", 100000);
+            document.insert(document.indexOf("</definitions>"), serviceElement);
+        }
+        return document;
+    };
+    auto service = scriptedServer([&](const CapturedRequest& request, int port) {
+        if (request.method != "GET")
+            return versionReply(request);
+        const QByteArray document = describe(port);
+        if (shape != "chunked")
+            return ScriptedHttpServer::replyAndKeep(200, "text/xml", document);
+        QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n"
+                             "Connection: keep-alive\r\n\r\n";
+        for (qsizetype at = 0; at < document.size(); at += 1000) {
+            const QByteArray piece = document.mid(at, 1000);
+            chunked += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        return ScriptedHttpServer::Answer{ScriptedHttpServer::Answer::Kind::ReplyAndKeep, chunked + "0\r\n\r\n"};
+    });
+
+    ServiceProxy proxy(QStringLiteral("127.0.0.1"), service->port());
+    QCOMPARE(proxy.getversion(), QStringLiteral("3.073"));
+    const QList<CapturedRequest> requests = service->requests();
+    QCOMPARE(requests.size(), 2);
+    if (shared)
+        QCOMPARE(requests[1].connection, requests[0].connection);
+}
+
+void TestServiceProxy::keptConnectionClosedByServerIsReplaced()
+{
+    // The server promises to keep the connection but closes it: the call opens a new one
+    // rather than failing on the dead one.
+    auto service = scriptedServer([](const CapturedRequest& request, int port) {
+        if (request.method != "GET")
+            return versionReply(request);
+        ScriptedHttpServer::Answer answer = ScriptedHttpServer::replyAndKeep(200, "text/xml", descriptionFor(port));
+        answer.kind = ScriptedHttpServer::Answer::Kind::Reply;  // says keep-alive, then closes
+        return answer;
+    });
+
+    ServiceProxy proxy(QStringLiteral("127.0.0.1"), service->port());
+    QCOMPARE(proxy.getversion(), QStringLiteral("3.073"));
+    const QList<CapturedRequest> requests = service->requests();
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests[1].connection != requests[0].connection);
+}
+
+void TestServiceProxy::descriptionNamingAnotherServerReleasesItsConnection()
+{
+    auto b = scriptedService(versionReply);
+    const int portB = b->port();
+    auto a = scriptedService(versionReply, [portB](int) { return descriptionFor(portB); }, DescriptionConnection::Keep);
+
+    ServiceProxy proxy(QStringLiteral("127.0.0.1"), a->port());
+    QCOMPARE(proxy.getversion(), QStringLiteral("3.073"));
+    QCOMPARE(a->requests().size(), 1);
+    QCOMPARE(b->requests().size(), 1);
+    QCOMPARE(b->requests()[0].method, QByteArray("POST"));
+    // The description's connection, useless for the call, is closed rather than left open.
+    QTRY_COMPARE(a->connectionsClosedByClient(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestServiceProxy)

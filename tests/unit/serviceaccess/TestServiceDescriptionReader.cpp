@@ -1,4 +1,4 @@
-// Finding the address of one port of one service in a WSDL 1.1 document.
+// Finding the address of one port of one service in a WSDL 1.1 document, whole or in pieces.
 #include "ServiceDescriptionReader.h"
 
 #include <QtTest>
@@ -33,6 +33,8 @@ class TestServiceDescriptionReader : public QObject {
 private slots:
     void portAddress_data();
     void portAddress();
+    void inPieces_data();
+    void inPieces();
 };
 
 void TestServiceDescriptionReader::portAddress_data()
@@ -53,6 +55,8 @@ void TestServiceDescriptionReader::portAddress_data()
                       "<wsdl:port name=\"IqzServicePort\" binding=\"b\"><s:address location=\"http://p/x\"/>"
                       "</wsdl:port></wsdl:service></wsdl:definitions>")
         << "http://p/x";
+    QTest::newRow("address with Chinese")
+        << wsdl(service("IqzServiceservice", port("IqzServicePort", "http://影视.example/服务"))) << "http://影视.example/服务";
     QTest::newRow("escaped address") << wsdl(service("IqzServiceservice", port("IqzServicePort", "http://h/a?b=1&amp;c=2")))
                                      << "http://h/a?b=1&c=2";
     QTest::newRow("port under another service only") << wsdl(service("Other", ours)) << "";
@@ -72,6 +76,8 @@ void TestServiceDescriptionReader::portAddress_data()
     QTest::newRow("cut before the address") << whole.left(whole.indexOf("<soap:address")) << "";
     QTest::newRow("cut after the address") << whole.left(whole.indexOf("</port>"))
                                            << "http://a:8099/qzService.dll/soap/IqzService";
+    QTest::newRow("not XML after the address") << whole.left(whole.indexOf("</port>")) + "</port><<&& garbage"
+                                               << "http://a:8099/qzService.dll/soap/IqzService";
     QTest::newRow("not XML") << QByteArray("<html><body>503 Service Unavailable") << "";
     QTest::newRow("empty") << QByteArray() << "";
 }
@@ -85,6 +91,29 @@ void TestServiceDescriptionReader::portAddress()
     QCOMPARE(address.has_value(), !expected.isEmpty());
     if (address)
         QCOMPARE(*address, expected);
+}
+
+void TestServiceDescriptionReader::inPieces_data()
+{
+    portAddress_data();
+}
+
+void TestServiceDescriptionReader::inPieces()
+{
+    // As it arrives from the network: split anywhere, even inside a character.
+    QFETCH(QByteArray, document);
+    QFETCH(QString, expected);
+    for (const int size : {1, 7, 64}) {
+        ServiceDescriptionReader reader(QStringLiteral("IqzServiceservice"), QStringLiteral("IqzServicePort"));
+        for (qsizetype at = 0; at < document.size() && !reader.settled(); at += size)
+            reader.addData(QByteArrayView(document.constData() + at, std::min<qsizetype>(size, document.size() - at)));
+        const std::optional<QString> address = reader.address();
+        QCOMPARE(address.has_value(), !expected.isEmpty());
+        if (address) {
+            QCOMPARE(*address, expected);
+            QVERIFY(reader.settled());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServiceDescriptionReader)
