@@ -1,11 +1,13 @@
 // The cost of calling the service the way the client does, on loopback, against qzserver's
 // front and operations in this process:
-//  (a) one user action: a fresh ServiceProxy reads the description and calls search2; its
-//      median beside a bare HTTP GET round trip to the same server (the floor);
+//  (a) one user action: a fresh ServiceProxy reads the description and calls search2, its own
+//      connection set-up included; its median beside a bare HTTP GET round trip on a fresh
+//      connection to the same server (the floor), the two interleaved; --rounds repeats it;
 //  (b) eight concurrent clients calling search2 over a catalogue of --size resources:
 //      calls per second, median and 99th percentile latency.
 //
-//   bench_service_calls [--size 100000] [--seconds 5] [--threads 8] [--actions 300] [--dir /tmp]
+//   bench_service_calls [--size 100000] [--seconds 5] [--threads 8] [--actions 300] [--rounds 1]
+//                       [--dir /tmp]
 #include "ServiceFront.h"
 #include "ServiceProxy.h"
 #include "core/DemoCatalogue.h"
@@ -36,6 +38,7 @@ struct Options {
     double seconds = 5;
     int threads = 8;
     int actions = 300;
+    int rounds = 1;
     std::string dir = "/tmp";
 };
 
@@ -53,6 +56,8 @@ Options parse(int argc, char** argv)
             o.threads = std::stoi(next());
         else if (a == "--actions")
             o.actions = std::stoi(next());
+        else if (a == "--rounds")
+            o.rounds = std::max(1, std::stoi(next()));
         else if (a == "--dir")
             o.dir = next();
     }
@@ -106,8 +111,15 @@ bool bareGet(int port)
     return data.startsWith("HTTP/1.1 200");
 }
 
-void userAction(const Options& o, int port, const std::vector<QString>& words, const QString& user,
-                const QString& password)
+struct ActionFigures {
+    double action = 0;  // median, ms
+    double floor = 0;   // median, ms
+    double ratio() const { return floor > 0 ? action / floor : 0.0; }
+};
+
+// One round of (a): user actions and bare GETs, alternating so that both meet the same load.
+ActionFigures userActionRound(const Options& o, int port, const std::vector<QString>& words, const QString& user,
+                              const QString& password, bool print)
 {
     std::vector<double> actions;
     std::vector<double> gets;
@@ -126,37 +138,62 @@ void userAction(const Options& o, int port, const std::vector<QString>& words, c
             std::fprintf(stderr, "call failed: %s\n", e.what());
         }
     }
-    // Where the time goes: the description alone, a call alone, and the reply sizes.
+    const ActionFigures figures{percentile(actions, 0.5), percentile(gets, 0.5)};
+    if (print) {
+        std::printf("(a) one user action (description + search2), %zu runs: median %.3f ms, p90 %.3f ms\n",
+                    actions.size(), figures.action, percentile(actions, 0.9));
+        std::printf("    bare HTTP GET round trip, %zu runs:           median %.3f ms\n", gets.size(), figures.floor);
+        std::printf("    ratio %.2fx (target within 3x)\n", figures.ratio());
+    }
+    return figures;
+}
+
+// Where the time goes: the description alone, a call alone, and the reply sizes.
+void actionParts(const Options& o, int port, const std::vector<QString>& words, const QString& user,
+                 const QString& password)
+{
     std::vector<double> descriptions;
     std::vector<double> calls;
     std::vector<double> versionCalls;
     std::size_t replyBytes = 0;
-    {
-        qz::ServiceProxy warm(QStringLiteral("127.0.0.1"), port);
+    qz::ServiceProxy warm(QStringLiteral("127.0.0.1"), port);
+    warm.getversion();
+    for (int i = 0; i < o.actions; ++i) {
+        auto start = Steady::now();
+        qz::ServiceProxy fresh(QStringLiteral("127.0.0.1"), port);
+        fresh.getversion();
+        descriptions.push_back(ms(Steady::now() - start));
+        start = Steady::now();
+        replyBytes += std::size_t(warm.search2(words[std::size_t(i) % words.size()], user, password).toUtf8().size());
+        calls.push_back(ms(Steady::now() - start));
+        start = Steady::now();
         warm.getversion();
-        for (int i = 0; i < o.actions; ++i) {
-            auto start = Steady::now();
-            qz::ServiceProxy fresh(QStringLiteral("127.0.0.1"), port);
-            fresh.getversion();
-            descriptions.push_back(ms(Steady::now() - start));
-            start = Steady::now();
-            replyBytes += std::size_t(warm.search2(words[std::size_t(i) % words.size()], user, password).toUtf8().size());
-            calls.push_back(ms(Steady::now() - start));
-            start = Steady::now();
-            warm.getversion();
-            versionCalls.push_back(ms(Steady::now() - start));
-        }
+        versionCalls.push_back(ms(Steady::now() - start));
     }
     std::printf("    parts: description + getversion %.3f ms, search2 alone %.3f ms (reply %.1f KiB on average), "
                 "getversion alone %.3f ms\n",
                 percentile(descriptions, 0.5), percentile(calls, 0.5), double(replyBytes) / o.actions / 1024.0,
                 percentile(versionCalls, 0.5));
-    const double action = percentile(actions, 0.5);
-    const double floor = percentile(gets, 0.5);
-    std::printf("(a) one user action (description + search2), %zu runs: median %.3f ms, p90 %.3f ms\n",
-                actions.size(), action, percentile(actions, 0.9));
-    std::printf("    bare HTTP GET round trip, %zu runs:           median %.3f ms\n", gets.size(), floor);
-    std::printf("    ratio %.2fx (target within 3x)\n", floor > 0 ? action / floor : 0.0);
+}
+
+void userAction(const Options& o, int port, const std::vector<QString>& words, const QString& user,
+                const QString& password)
+{
+    if (o.rounds == 1) {
+        userActionRound(o, port, words, user, password, true);
+    } else {
+        std::vector<double> ratios;
+        for (int r = 1; r <= o.rounds; ++r) {
+            const ActionFigures f = userActionRound(o, port, words, user, password, false);
+            std::printf("(a) round %d: action median %.3f ms, bare GET median %.3f ms, ratio %.2fx\n", r, f.action,
+                        f.floor, f.ratio());
+            ratios.push_back(f.ratio());
+        }
+        std::printf("(a) %d rounds of %d: ratio median %.2fx, min %.2fx, max %.2fx (target within 3x)\n", o.rounds,
+                    o.actions, percentile(ratios, 0.5), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
+    }
+    actionParts(o, port, words, user, password);
 }
 
 void concurrentSearches(const Options& o, int port, const std::vector<QString>& words, const QString& user,

@@ -103,10 +103,13 @@ private:
         struct soap* soap = proxy_.soap;
         const std::string url = utf8(descriptionUrl());
         // soap_GET sends the request; soap_begin_recv reads the reply's header (non-200 fails).
-        if (soap_GET(soap, url.c_str(), nullptr) != SOAP_OK || soap_begin_recv(soap) != SOAP_OK)
+        // The reader is set up while the server answers.
+        if (soap_GET(soap, url.c_str(), nullptr) != SOAP_OK)
             fail("service description unreachable");
         ServiceDescriptionReader reader(QString::fromUtf8(iqz::kServiceName.data(), qsizetype(iqz::kServiceName.size())),
                                         QString::fromUtf8(iqz::kPortName.data(), qsizetype(iqz::kPortName.size())));
+        if (soap_begin_recv(soap) != SOAP_OK)
+            fail("service description unreachable");
         if (!readDescriptionBody(reader) || soap_end_recv(soap) != SOAP_OK)
             fail("service description unreadable");
 
