@@ -12,6 +12,7 @@
 #include "RememberedCredentials.h"
 #include "ServiceProxy.h"
 #include "Session.h"
+#include "StartupTrace.h"
 #include "WindowDragger.h"
 #include "WindowEffects.h"
 
@@ -61,6 +62,7 @@ public:
 
 TFormlogin::TFormlogin(const QString& versionText, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFormlogin>()), versionText_(versionText) {
+    StartupTrace::mark("login-window-creating");
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(523, 408);
@@ -70,6 +72,7 @@ TFormlogin::TFormlogin(const QString& versionText, QWidget* parent)
     addDragHandles();
     PageControl1Change(ui_->PageControl1->currentIndex());
     FormCreate();
+    StartupTrace::mark("login-window-created");
 }
 
 TFormlogin::~TFormlogin() = default;
@@ -150,8 +153,10 @@ void TFormlogin::FormShow() {
 
 void TFormlogin::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        StartupTrace::markFirstExposure(this, "login-window-exposed");
+    }
 }
 
 void TFormlogin::keyPressEvent(QKeyEvent* event) {
@@ -307,6 +312,9 @@ void TFormlogin::PageControl1Change(int index) {
     ui_->Button5->setDefault(index == 2);
 }
 
-void TFormlogin::WebBrowser1DocumentComplete(const QUrl&) { ui_->WebBrowser1->hideBodyChrome(); }
+void TFormlogin::WebBrowser1DocumentComplete(const QUrl&) {
+    ui_->WebBrowser1->hideBodyChrome();
+    StartupTrace::mark("login-banner-loaded");
+}
 
 }  // namespace qz
