@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -160,13 +161,18 @@ void ScriptedHttpServer::handle(int connection)
         }
         const Answer answer = script_(request);
         switch (answer.kind) {
-        case Answer::Kind::Reply:
         case Answer::Kind::ReplyAndKeep:
             send(connection, answer.bytes.constData(), size_t(answer.bytes.size()), MSG_NOSIGNAL);
-            if (answer.kind == Answer::Kind::ReplyAndKeep)
-                continue;
+            continue;
+        case Answer::Kind::Reply: {
+            // Corked, the reply's end and the close leave together: the client sees the
+            // connection closed as soon as it has the reply, whatever the reply said.
+            const int on = 1;
+            setsockopt(connection, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+            send(connection, answer.bytes.constData(), size_t(answer.bytes.size()), MSG_NOSIGNAL);
             ::close(connection);
             return;
+        }
         case Answer::Kind::Close:
             ::close(connection);
             return;
