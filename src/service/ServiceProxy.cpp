@@ -11,9 +11,11 @@
 #include <QMutexLocker>
 #include <QtGlobal>
 
+#include <strings.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -67,6 +69,9 @@ public:
         // goes out on it when the description names the same host and port (gSOAP reuses a
         // kept connection for the same host and port only, and reconnects otherwise).
         soap_set_mode(soap, SOAP_IO_KEEPALIVE);
+        soap->user = this;
+        defaultParseHeader_ = soap->fparsehdr;
+        soap->fparsehdr = &Impl::onParseHeader;
     }
 
     QString descriptionUrl() const
@@ -104,6 +109,7 @@ private:
         const std::string url = utf8(descriptionUrl());
         // soap_GET sends the request; soap_begin_recv reads the reply's header (non-200 fails).
         // The reader is set up while the server answers.
+        keepAlivePromised_ = false;
         if (soap_GET(soap, url.c_str(), nullptr) != SOAP_OK)
             fail("service description unreachable");
         ServiceDescriptionReader reader(QString::fromUtf8(iqz::kServiceName.data(), qsizetype(iqz::kServiceName.size())),
@@ -124,7 +130,9 @@ private:
             throw ServiceError("service description gives an address that is not http: " + utf8(*address));
         }
         endpoint_ = utf8(*address);
-        finishExchange(Connection::KeepIfServerAgrees);
+        // HTTP/1.1 keeps connections by default, but a server that merely fails to say "close"
+        // may close it just as the call goes out: only an explicit promise is taken.
+        finishExchange(keepAlivePromised_ ? Connection::KeepIfServerAgrees : Connection::Close);
     }
 
     // Reads the whole body (a kept connection must be left at the start of the next reply) and
@@ -166,6 +174,14 @@ private:
             reader.addData(QByteArrayView(data + at, qsizetype(std::min(kPiece, size - at))));
     }
 
+    static int onParseHeader(struct soap* soap, const char* key, const char* value)
+    {
+        Impl& self = *static_cast<Impl*>(soap->user);
+        if (strcasecmp(key, "Connection") == 0)
+            self.keepAlivePromised_ = value && strcasestr(value, "keep-alive");
+        return self.defaultParseHeader_(soap, key, value);
+    }
+
     [[noreturn]] void fail(const char* what)
     {
         char detail[512] = {};
@@ -193,6 +209,8 @@ private:
     IqzServiceProxy proxy_;
     std::string endpoint_;
     std::thread::id owner_;
+    int (*defaultParseHeader_)(struct soap*, const char*, const char*) = nullptr;
+    bool keepAlivePromised_ = false;  // the last reply's header said "Connection: keep-alive"
 };
 
 ServiceProxy::ServiceProxy() : ServiceProxy(Options()) {}

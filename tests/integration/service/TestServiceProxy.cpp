@@ -163,6 +163,8 @@ private slots:
     void refusedBeforeSending();
     void proxiesOnManyThreads();
     void descriptionAndFirstCallShareAConnection();
+    void onlyAPromisedConnectionIsReused_data();
+    void onlyAPromisedConnectionIsReused();
     void descriptionReadToItsEnd_data();
     void descriptionReadToItsEnd();
     void keptConnectionClosedByServerIsReplaced();
@@ -467,6 +469,37 @@ void TestServiceProxy::descriptionAndFirstCallShareAConnection()
     QVERIFY(requests[2].connection != requests[1].connection);  // a later call opens its own
     // Each call leaves no connection behind, though the server offered to keep them.
     QTRY_COMPARE(service->connectionsClosedByClient(), 2);
+}
+
+void TestServiceProxy::onlyAPromisedConnectionIsReused_data()
+{
+    QTest::addColumn<QByteArray>("connectionHeader");  // of the description's reply; empty: none
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("keep-alive") << QByteArray("Connection: keep-alive\r\n") << true;
+    QTest::newRow("keep-alive, other case") << QByteArray("connection: Keep-Alive\r\n") << true;
+    QTest::newRow("nothing said") << QByteArray() << false;
+    QTest::newRow("close") << QByteArray("Connection: close\r\n") << false;
+}
+
+void TestServiceProxy::onlyAPromisedConnectionIsReused()
+{
+    // The server leaves every connection open; the client relies only on what it was told.
+    QFETCH(QByteArray, connectionHeader);
+    QFETCH(bool, shared);
+    auto service = scriptedServer([connectionHeader](const CapturedRequest& request, int port) {
+        if (request.method != "GET")
+            return versionReply(request);
+        const QByteArray document = descriptionFor(port);
+        return ScriptedHttpServer::Answer{
+            ScriptedHttpServer::Answer::Kind::ReplyAndKeep,
+            "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(document.size())
+                + "\r\n" + connectionHeader + "\r\n" + document};
+    });
+    ServiceProxy proxy(QStringLiteral("127.0.0.1"), service->port());
+    QCOMPARE(proxy.getversion(), QStringLiteral("3.073"));
+    const QList<CapturedRequest> requests = service->requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[1].connection == requests[0].connection, shared);
 }
 
 void TestServiceProxy::descriptionReadToItsEnd_data()
