@@ -6,8 +6,10 @@
 // made it). Before its first call it reads the service description from
 // http://<host>:<port>/qzService.dll/wsdl/IqzService, takes the address of port
 // "IqzServicePort" of service "IqzServiceservice", and posts every call there. Each call is one
-// request and one reply: no retries, no caches. Connecting waits at most 30 s and a reply at most
-// 60 s by default. Every failure of any kind throws ServiceError.
+// request and one reply: no retries, no caches. The first call goes out on the description's
+// connection when the server promised to keep it and the address names the same host and port;
+// later calls open their own. Connecting waits at most 30 s and a reply at most 60 s by default.
+// Every failure of any kind throws ServiceError.
 //
 // Texts travel as UTF-8; `idx` of getsendstr and getsendstrfirst travels as an integer.
 #include "ServiceError.h"
