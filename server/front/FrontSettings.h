@@ -19,8 +19,8 @@ struct FrontSettings {
     int transferTimeoutSeconds = 30;  // a whole request or reply
     // Requests one connection may carry (HTTP keep-alive after a page or the description, so
     // that a client posts its first call on the connection that fetched the description).
-    // A kept connection that stays silent is dropped after receiveTimeoutSeconds. 1: one
-    // request per connection.
+    // A kept connection that stays silent is dropped after receiveTimeoutSeconds, and none is
+    // kept past transferTimeoutSeconds. 1: one request per connection.
     int maxRequestsPerConnection = 8;
     bool logRequests = true;
 };

@@ -143,7 +143,7 @@ struct ServiceFront::Impl {
     void workerLoop(Worker& worker);
     void serveConnection(Worker& worker, const Accepted& accepted);
     bool serveRequest(Worker& worker, const std::string& peer);
-    bool awaitNextRequest(SOAP_SOCKET socket) const;
+    bool awaitNextRequest(SOAP_SOCKET socket, Clock::time_point keptUntil) const;
     static void answerFailure(struct soap* context, int error);
     static int sendPage(struct soap* context, const PageReply& reply);
     PageReply answerGet(const RequestRecord& record) const;
@@ -403,9 +403,12 @@ void ServiceFront::Impl::serveConnection(Worker& worker, const Accepted& accepte
     struct soap* context = worker.context;
     context->socket = accepted.socket;
     const int limit = settings.maxRequestsPerConnection > 0 ? settings.maxRequestsPerConnection : 1;
+    // However many requests it carries, a connection holds its worker about as long as one slow
+    // request may: it is not kept past the transfer time-out.
+    const Clock::time_point keptUntil = Clock::now() + std::chrono::seconds(settings.transferTimeoutSeconds);
     for (int served = 1;; ++served) {
-        worker.requestsAfterThis = limit - served;
-        if (!serveRequest(worker, accepted.peer) || !awaitNextRequest(context->socket))
+        worker.requestsAfterThis = Clock::now() < keptUntil ? limit - served : 0;
+        if (!serveRequest(worker, accepted.peer) || !awaitNextRequest(context->socket, keptUntil))
             break;
     }
     if (soap_valid_socket(context->socket))
@@ -447,11 +450,12 @@ bool ServiceFront::Impl::serveRequest(Worker& worker, const std::string& peer)
     return keepOpen && !stopRequested.load();
 }
 
-bool ServiceFront::Impl::awaitNextRequest(SOAP_SOCKET socket) const
+bool ServiceFront::Impl::awaitNextRequest(SOAP_SOCKET socket, Clock::time_point keptUntil) const
 {
-    // A kept connection holds this worker while it waits: as long as one stalled read may, and
-    // never past a stop.
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(settings.receiveTimeoutSeconds);
+    // A kept connection holds this worker while it waits: as long as one stalled read may, never
+    // past the connection's time and never past a stop.
+    const Clock::time_point deadline =
+        std::min(Clock::now() + std::chrono::seconds(settings.receiveTimeoutSeconds), keptUntil);
     while (!stopRequested.load()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)

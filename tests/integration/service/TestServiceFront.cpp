@@ -138,6 +138,7 @@ private slots:
     void descriptionThenCallOnOneConnection();
     void requestLimitEndsConnection_data();
     void requestLimitEndsConnection();
+    void idleKeptConnectionIsDropped_data();
     void idleKeptConnectionIsDropped();
     void stopEndsKeptConnections();
     void concurrentClients();
@@ -454,12 +455,23 @@ void TestServiceFront::requestLimitEndsConnection()
     QVERIFY(connection.closedByServer());
 }
 
+void TestServiceFront::idleKeptConnectionIsDropped_data()
+{
+    QTest::addColumn<int>("receiveTimeout");
+    QTest::addColumn<int>("transferTimeout");
+    QTest::newRow("silent past the receive time-out") << 1 << 30;
+    QTest::newRow("kept past the transfer time-out") << 30 << 1;
+}
+
 void TestServiceFront::idleKeptConnectionIsDropped()
 {
+    QFETCH(int, receiveTimeout);
+    QFETCH(int, transferTimeout);
     EchoOperations ops;
     qz::server::FrontSettings settings;
     settings.workerThreads = 1;
-    settings.receiveTimeoutSeconds = 1;
+    settings.receiveTimeoutSeconds = receiveTimeout;
+    settings.transferTimeoutSeconds = transferTimeout;
     FrontRunner runner(ops, settings);
 
     // A kept connection left silent holds the only worker, but only until the time-out.
