@@ -7,23 +7,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFiles.h"
+
 using qz::BagEntry;
 using qz::DiscBag;
 using qz::TextEncoding;
 
+using qz::test::readBytes;
+using qz::test::writeBytes;
+
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 BagEntry row(const QString& name, const QString& hash = QStringLiteral("9F3AB2"))
 {

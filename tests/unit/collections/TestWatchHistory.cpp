@@ -11,23 +11,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFiles.h"
+
 using qz::HistoryNode;
 using qz::HistoryOutline;
 using qz::WatchHistory;
 
+using qz::test::readBytes;
+using qz::test::writeBytes;
+
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QDateTime at(int day, int hour, int minute = 0, int second = 0)
 {

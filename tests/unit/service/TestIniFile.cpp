@@ -5,9 +5,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFiles.h"
+
 using qz::IniDocument;
 using qz::IniFile;
 using qz::TextEncoding;
+
+using qz::test::readBytes;
+using qz::test::writeBytes;
 
 namespace {
 
@@ -31,18 +36,6 @@ const QStringList kSettings{
     QStringLiteral("[main]"),
     QStringLiteral("late=1"),
 };
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray crlfLines(const QStringList& lines)
 {
