@@ -10,6 +10,7 @@
 #include "PictureButton.h"
 #include "Platform.h"
 #include "RememberedCredentials.h"
+#include "ServicePages.h"
 #include "ServiceProxy.h"
 #include "Session.h"
 #include "StartupTrace.h"
@@ -78,13 +79,7 @@ TFormlogin::TFormlogin(const QString& versionText, QWidget* parent)
 TFormlogin::~TFormlogin() = default;
 
 QUrl TFormlogin::bannerAddress() {
-    const ServiceAddress address = ServiceProxy::defaultAddress();
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(address.host);
-    url.setPort(address.port);
-    url.setPath(QStringLiteral("/login2.html"));
-    return url;
+    return servicePageUrl(QStringLiteral("/login2.html"));
 }
 
 void TFormlogin::applyStyle() {

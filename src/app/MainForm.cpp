@@ -77,17 +77,6 @@ void paintWhite(QLabel* label) {
     label->setStyleSheet(QStringLiteral("color: white;"));
 }
 
-// Shows a window that may be minimised or behind others, keeping a maximised state.
-void bringUp(QWidget* window) {
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 void toggle(QWidget* window) {
     if (!window)
         return;
@@ -475,17 +464,6 @@ void TForm1::Label16Click() { StartAutoUpdate(); }
 
 namespace {
 
-// Blanks and control characters (everything up to U+0020) off both ends.
-QString trimmedKeyword(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 bool isKeyword(const QString& text) {
     return !text.isEmpty() && text != QStringLiteral("请输入影片或演员关键字") &&
            text != QStringLiteral("请输入影片名称关键字");
@@ -495,7 +473,7 @@ bool isKeyword(const QString& text) {
 
 void TForm1::Button1Click() {
     QComboBox* box = ui->ComboBox1;
-    const QString keyword = trimmedKeyword(box->currentText());
+    const QString keyword = TrimBlanks(box->currentText()).toString();
     box->setEditText(keyword);
     if (!isKeyword(keyword)) {
         showMessage(this, QStringLiteral("请输入搜索关键字"));

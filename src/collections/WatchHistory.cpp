@@ -12,18 +12,6 @@ constexpr QStringView kWatched = u"观看:";
 constexpr QStringView kActorsMark = u" ||";
 constexpr QStringView kArrow = u"---------->";
 
-// As TextBetween trims what it takes out of an entry.
-QString trimmedAsStored(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 0x20)
-        ++first;
-    while (last > first && text[last - 1].unicode() <= 0x20)
-        --last;
-    return text.sliced(first, last - first);
-}
-
 } // namespace
 
 WatchHistory::WatchHistory(QString filePath) : m_path(std::move(filePath)) {}
@@ -99,7 +87,7 @@ WatchHistory::Added WatchHistory::AddEntry(const QString& title, const QString& 
     const QString body = entryBody(title, actors, pageAddress);
     // Stored bodies are read back trimmed, so the new one is compared trimmed too:
     // a title with a leading space would otherwise never match itself.
-    const QString key = trimmedAsStored(body);
+    const QString key = TrimBlanks(body).toString();
     if (m_indexedBodies.contains(key))
         return result;
     result.entryText = timeText(now.time()) + kWatched.toString() + body;

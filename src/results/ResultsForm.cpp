@@ -16,7 +16,7 @@
 #include "ResultsModel.h"
 #include "SearchOption.h"
 #include "SearchSettingsForm.h"
-#include "ServiceProxy.h"
+#include "ServicePages.h"
 #include "Session.h"
 #include "ShutdownForm.h"
 #include "WatchHistoryForm.h"
@@ -49,25 +49,9 @@ const QString kNoneSelected = QStringLiteral("您未选取任何资源。");
 // The fitted columns never shrink below this.
 constexpr int kMinimumFittedWidth = 60;
 
-void bringUp(QWidget* window) {
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 // The live-television page of the service host.
 QUrl liveTelevisionPage() {
-    const ServiceAddress address = ServiceProxy::defaultAddress();
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(address.host);
-    url.setPort(address.port);
-    url.setPath(QStringLiteral("/tv.html"));
-    return url;
+    return servicePageUrl(QStringLiteral("/tv.html"));
 }
 
 }  // namespace

@@ -1,24 +1,10 @@
 #include "IniDocument.h"
 
+#include "TextForms.h"
+
 namespace qz {
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
-QStringView trimmed(QStringView text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.sliced(first, last - first);
-}
 
 char16_t foldAscii(char16_t c)
 {
@@ -39,13 +25,13 @@ bool sameName(QStringView a, QStringView b)
 // The section name of a header line, or nullopt for any other line.
 std::optional<QStringView> sectionName(QStringView line)
 {
-    const QStringView text = trimmed(line);
+    const QStringView text = TrimBlanks(line);
     if (!text.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = text.lastIndexOf(u']');
     if (close < 1)
         return std::nullopt;
-    return trimmed(text.sliced(1, close - 1));
+    return TrimBlanks(text.sliced(1, close - 1));
 }
 
 struct KeyLine {
@@ -55,13 +41,13 @@ struct KeyLine {
 
 std::optional<KeyLine> keyLine(QStringView line)
 {
-    const QStringView text = trimmed(line);
+    const QStringView text = TrimBlanks(line);
     if (text.startsWith(u';'))
         return std::nullopt;
     const qsizetype equals = text.indexOf(u'=');
     if (equals < 0)
         return std::nullopt;
-    return KeyLine{trimmed(text.first(equals)), trimmed(text.sliced(equals + 1))};
+    return KeyLine{TrimBlanks(text.first(equals)), TrimBlanks(text.sliced(equals + 1))};
 }
 
 QStringView withoutQuotes(QStringView value)
@@ -136,7 +122,7 @@ void IniDocument::setValue(QStringView section, QStringView key, QStringView val
         return;
     }
     qsizetype insertAt = range->end;
-    while (insertAt > range->header + 1 && trimmed(m_lines[insertAt - 1]).isEmpty())
+    while (insertAt > range->header + 1 && TrimBlanks(m_lines[insertAt - 1]).isEmpty())
         --insertAt;
     m_lines.insert(insertAt, singleLine(key) + u'=' + cleanValue);
 }

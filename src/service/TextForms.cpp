@@ -8,22 +8,6 @@ namespace qz {
 
 namespace {
 
-bool isTrimmed(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
-QStringView trimControlAndSpace(QStringView text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isTrimmed(text[first]))
-        ++first;
-    while (last > first && isTrimmed(text[last - 1]))
-        --last;
-    return text.sliced(first, last - first);
-}
-
 bool staysInForm(uchar byte)
 {
     if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9'))
@@ -51,6 +35,18 @@ int hexValue(QChar c)
 
 } // namespace
 
+QStringView TrimBlanks(QStringView text)
+{
+    const auto blank = [](QChar c) { return c.unicode() <= 0x20; };
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    return text.sliced(first, last - first);
+}
+
 QString TextBetween(QStringView text, QStringView start, QStringView end)
 {
     if (start.isEmpty() && end.isEmpty())
@@ -68,7 +64,7 @@ QString TextBetween(QStringView text, QStringView start, QStringView end)
         if (to < 0)
             return {};
     }
-    return trimControlAndSpace(text.sliced(from, to - from)).toString();
+    return TrimBlanks(text.sliced(from, to - from)).toString();
 }
 
 QString FormEncode(QStringView text)

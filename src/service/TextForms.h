@@ -17,6 +17,10 @@ namespace qz {
 // are empty. Markers compare exactly.
 QString TextBetween(QStringView text, QStringView start, QStringView end);
 
+// The text without the spaces and control characters (everything up to U+0020)
+// at either end, as the platform's Trim; a full-width space stays.
+QStringView TrimBlanks(QStringView text);
+
 // URL query encoding through code page 936: ASCII letters and digits and
 // ! $ ' ( ) * - . _ @ stay, a space becomes "+", every other byte "%XY" with
 // uppercase hex digits. Characters outside the code page become "?" (so "%3F").
