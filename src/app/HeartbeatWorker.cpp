@@ -1,5 +1,6 @@
 #include "HeartbeatWorker.h"
 
+#include "ServiceLog.h"
 #include "ServiceProxy.h"
 
 namespace qz {
@@ -18,8 +19,9 @@ std::shared_ptr<WorkerHandle> HeartbeatWorker::start(QObject* target, const QStr
         while (!ctx.stopped()) {
             try {
                 beat();
-            } catch (...) {
+            } catch (const std::exception& error) {
                 // A missed heartbeat is made up by the next one.
+                logUnseenFailure("upstatus", error);
             }
             if (!ctx.sleepFor(interval))
                 break;

@@ -12,35 +12,20 @@
 #include "LoginForm.h"
 #include "PersonalCollections.h"
 #include "PictureButton.h"
+#include "PlayDispatch.h"
 #include "Platform.h"
-#include "ResultsLoader.h"
-#include "ResultsModel.h"
-#include "SearchWorker.h"
 #include "ServicePages.h"
+#include "ServiceLog.h"
 #include "ServiceProxy.h"
+#include "SearchSession.h"
 #include "Session.h"
 #include "TextForms.h"
 #include "VersionCheck.h"
 #include "VersionWorker.h"
 #include "WindowDragger.h"
 #include "WindowEffects.h"
+#include "WindowRegistry.h"
 #include "Worker.h"
-
-#include "ChatForm.h"
-#include "CloudFilmsForm.h"
-#include "DiscBagForm.h"
-#include "EmoticonForm.h"
-#include "KeywordPublishForm.h"
-#include "PlayerPathForm.h"
-#include "PromoterForm.h"
-#include "PublishForm.h"
-#include "PublishedUpdateForm.h"
-#include "ReportForm.h"
-#include "ResultsForm.h"
-#include "SearchSettingsForm.h"
-#include "ShutdownForm.h"
-#include "WatchHistoryForm.h"
-#include "WebPlayerForm.h"
 
 #include "qzconfig.h"
 
@@ -54,6 +39,9 @@
 
 namespace qz {
 namespace {
+
+// The sign-off's own limit for connecting and for the reply.
+constexpr int kSignOffTimeoutSeconds = 5;
 
 TForm1::SignInRunner& signInRunnerOverride() {
     static TForm1::SignInRunner runner;
@@ -75,15 +63,6 @@ void runLoginWindow(TForm1& form, const QString& versionText) {
 void paintWhite(QLabel* label) {
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: white;"));
-}
-
-void toggle(QWidget* window) {
-    if (!window)
-        return;
-    if (window->isVisible())
-        window->close();
-    else
-        bringUp(window);
 }
 
 QIcon iconOfSizes(const QString& stem) {
@@ -115,8 +94,6 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() {
     stopHeartbeat();
-    if (searchWorker_)
-        searchWorker_->stop();
     if (trayIcon_)
         trayIcon_->hide();
 }
@@ -283,11 +260,6 @@ void TForm1::connectHandlers() {
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // Enter in the keyword box presses the window's default button.
     connect(ui->ComboBox1->lineEdit(), &QLineEdit::returnPressed, ui->Button1, &QPushButton::click);
-    timer2_ = new QTimer(this);
-    timer2_->setObjectName(QStringLiteral("Timer2"));
-    timer2_->setSingleShot(true);
-    timer2_->setInterval(1);
-    connect(timer2_, &QTimer::timeout, this, &TForm1::Timer2Timer);
 }
 
 // --- creation, showing, closing ---
@@ -371,11 +343,15 @@ void TForm1::FormClose() {
 }
 
 void TForm1::SignOff() {
+    // Leaving goes on whatever the service says, and waits for it only briefly.
+    ServiceProxy::Options options;
+    options.connectTimeoutSeconds = kSignOffTimeoutSeconds;
+    options.receiveTimeoutSeconds = kSignOffTimeoutSeconds;
     try {
-        ServiceProxy proxy;
+        ServiceProxy proxy(options);
         proxy.upstatus2(clientState().userName(), QString(), QString());
-    } catch (...) {
-        // Leaving goes on whatever the service says.
+    } catch (const ServiceError& error) {
+        logUnseenFailure("upstatus2", error);
     }
 }
 
@@ -387,8 +363,12 @@ void TForm1::SaveWatchHistory() {
 // --- tray: hide all, restore, minimise, exit ---
 
 std::array<QWidget*, TForm1::kHiddenWindowCount> TForm1::trayWindows() const {
-    const Windows& w = windows();
-    return {w.form2, w.form4, w.form5, w.form6, w.form8, w.form9, w.form10, w.form11, w.form12};
+    const WindowRegistry& registry = windowRegistry();
+    return {registry.window(WindowRole::results),        registry.window(WindowRole::publish),
+            registry.window(WindowRole::publishedUpdate), registry.window(WindowRole::chat),
+            registry.window(WindowRole::keywordPublish),  registry.window(WindowRole::report),
+            registry.window(WindowRole::emoticons),       registry.window(WindowRole::promoter),
+            registry.window(WindowRole::discBag)};
 }
 
 void TForm1::Image14Click() {
@@ -489,77 +469,7 @@ void TForm1::Button1Click() {
     box->setCurrentIndex(0);
     KeywordHistory().save(entries);
 
-    TForm2* results = windows().form2;
-    if (!results)
-        return;
-    if (results->isMinimized())
-        results->setWindowState((results->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-    results->show();
-    results->raise();
-    if (searchRunning())
-        return;
-
-    searchKeyword_ = box->currentText();
-    results->ClearResults();
-    results->setWindowTitle(QStringLiteral("正在搜索，请稍等......"));
-    results->setWindowTitle(QStringLiteral("正在搜索与[") + searchKeyword_ + QStringLiteral("]有关的结果,请稍等......"));
-    results->repaint();
-    startSearchWorker();
-    results->SetPhotoWallCaption(QLatin1Char('[') + searchKeyword_ + QStringLiteral("]照片墙"));
-    if (results->PhotoWallOpen())
-        StartPhotoWall();
-}
-
-bool TForm1::searchRunning() const { return searchWorker_ && searchWorker_->running(); }
-
-void TForm1::startSearchWorker() {
-    // A finished search whose reply has not been taken yet is superseded: stopping it drops
-    // its hand-over.
-    if (searchWorker_)
-        searchWorker_->stop();
-    const ClientState::Snapshot state = clientState().snapshot();
-    SearchWorker::Request request{searchKeyword_, state.userName, state.password, nullptr};
-    if (TForm14* settings = windows().form14)
-        request.option = settings->OptionIndexSource();
-    searchWorker_ = SearchWorker::start(
-        this, std::move(request), [this](std::optional<QStringList> reply) { searchReplyReady(std::move(reply)); },
-        [this] { searchFailed(); });
-}
-
-void TForm1::searchReplyReady(std::optional<QStringList> reply) {
-    searchWorker_.reset();
-    // No call made (no option selected): the previous reply is loaded again.
-    if (reply)
-        searchReply_ = std::move(*reply);
-    timer2_->start();
-}
-
-void TForm1::searchFailed() {
-    searchWorker_.reset();
-    if (TForm2* results = windows().form2)
-        results->setWindowTitle(QStringLiteral("服务器繁忙,请稍后重试。"));
-}
-
-void TForm1::Timer2Timer() {
-    timer2_->stop();
-    TForm2* results = windows().form2;
-    if (!results)
-        return;
-    LoadedResults loaded = loadResultLines(searchReply_);
-    // An empty reply has no total: nothing is loaded and the searching title stays.
-    if (!loaded.hasTotal)
-        return;
-    // The title named each row while it was added; nothing repaints within this pass, so only
-    // the last of those texts is set.
-    if (loaded.lastRecordLine >= 0)
-        results->setWindowTitle(loadingResultsTitle(loaded.total, searchKeyword_, loaded.lastRecordLine));
-    results->model()->setRows(std::move(loaded.rows));
-    results->setWindowTitle(loadedResultsTitle(loaded.total, searchKeyword_, loaded.lastRowNumber));
-    results->FitColumns();
-}
-
-void TForm1::StartPhotoWall() {
-    // The pictures of the photo wall for SearchKeyword are fetched here.
+    SearchSession::instance().search(box->currentText());
 }
 
 void TForm1::Label12Click() { clearKeywordHistory(); }
@@ -577,29 +487,20 @@ void TForm1::clearKeywordHistory() {
 
 // --- commands that show other windows and pages ---
 
-void TForm1::Image3Click() { toggle(windows().form4); }
-
-void TForm1::Image7Click() {
-    if (TForm6* chat = windows().form6)
-        chat->OpenChatBoard();
-}
-
-void TForm1::Image20Click() { bringUp(windows().form12); }
-void TForm1::N14Click() { bringUp(windows().form12); }
-void TForm1::Label5Click() { bringUp(windows().form15); }
-void TForm1::N15Click() { bringUp(windows().form15); }
-void TForm1::Label7Click() { bringUp(windows().form14); }
-void TForm1::N11Click() { bringUp(windows().form14); }
-void TForm1::Label11Click() { bringUp(windows().form16); }
-void TForm1::N16Click() { bringUp(windows().form16); }
-void TForm1::Label14Click() { bringUp(windows().form18); }
-void TForm1::N17Click() { bringUp(windows().form18); }
-void TForm1::N6Click() { toggle(windows().form11); }
-
-void TForm1::Label6Click() {
-    if (TForm13* player = windows().form13)
-        player->ShowLiveTelevision(servicePageUrl(QStringLiteral("/tv.html")));
-}
+void TForm1::Image3Click() { windowRegistry().toggle(WindowRole::publish); }
+void TForm1::Image7Click() { windowRegistry().open(WindowRole::chat); }
+void TForm1::Image20Click() { windowRegistry().open(WindowRole::discBag); }
+void TForm1::N14Click() { windowRegistry().open(WindowRole::discBag); }
+void TForm1::Label5Click() { windowRegistry().open(WindowRole::cloudFilms); }
+void TForm1::N15Click() { windowRegistry().open(WindowRole::cloudFilms); }
+void TForm1::Label7Click() { windowRegistry().open(WindowRole::searchSettings); }
+void TForm1::N11Click() { windowRegistry().open(WindowRole::searchSettings); }
+void TForm1::Label11Click() { windowRegistry().open(WindowRole::shutdown); }
+void TForm1::N16Click() { windowRegistry().open(WindowRole::shutdown); }
+void TForm1::Label14Click() { windowRegistry().open(WindowRole::watchHistory); }
+void TForm1::N17Click() { windowRegistry().open(WindowRole::watchHistory); }
+void TForm1::N6Click() { windowRegistry().toggle(WindowRole::promoter); }
+void TForm1::Label6Click() { ShowLiveTelevision(); }
 
 void TForm1::N12Click() { Label6Click(); }
 

@@ -2,6 +2,8 @@
 // The main window: a small frameless launcher with its own title strip, the keyword box, picture
 // buttons, a row of text links, the tray icon with its menu, and the workers that keep the
 // sign-in alive and fetch the newest version and the play-page hosts.
+#include "WindowRegistry.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -13,7 +15,6 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
-class QTimer;
 
 namespace Ui {
 class TForm1;
@@ -28,6 +29,8 @@ class WorkerHandle;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::main;
+
     // Runs the sign-in while the window is being created; by default the login window, modally.
     using SignInRunner = std::function<void(TForm1&)>;
     // The windows that the close button hides and "显示主界面" brings back, in this order:
@@ -58,13 +61,8 @@ public:
     void Label16Click();
 
     // The search itself (search picture and Enter in the keyword box): checks the keyword,
-    // keeps the history, shows the results window and starts SearchWorker, unless one runs.
+    // keeps the history and hands it to the run's search session.
     void Button1Click();
-    // Loads SearchReply into the results list in one pass; Timer2 runs it once when a reply is in.
-    void Timer2Timer();
-    // The keyword of the search under way or last made, and the reply of the last search.
-    const QString& SearchKeyword() const { return searchKeyword_; }
-    const QStringList& SearchReply() const { return searchReply_; }
     // Clearing the keyword history ("清除搜索历史", "清除搜索记录").
     void Label12Click();
     void N8Click();
@@ -93,9 +91,6 @@ public:
     const std::array<bool, kHiddenWindowCount>& HiddenWindows() const { return hiddenWindows_; }
     std::shared_ptr<WorkerHandle> heartbeatWorker() const { return heartbeat_; }
     std::shared_ptr<WorkerHandle> versionWorker() const { return versionWorker_; }
-    // Empty while no search runs.
-    std::shared_ptr<WorkerHandle> searchWorker() const { return searchWorker_; }
-    QTimer* Timer2() const { return timer2_; }
 
     // Tests replace the login window (nullptr: the login window again).
     static void setSignInRunnerForTesting(SignInRunner runner);
@@ -121,17 +116,11 @@ private:
 
     std::array<QWidget*, kHiddenWindowCount> trayWindows() const;
     void loadKeywordHistory();
-    bool searchRunning() const;
-    void startSearchWorker();
-    void searchReplyReady(std::optional<QStringList> reply);
-    void searchFailed();
-    // The photo wall's pictures for SearchKeyword are fetched here.
-    void StartPhotoWall();
     void clearKeywordHistory();
     void startHeartbeat();
     void stopHeartbeat();
     void SignOff();
-    // Hooks filled by the disc bag and the watch history.
+    // The disc bag file read when the window shows, the watch history written at exit.
     void LoadDiscBag();
     void SaveWatchHistory();
 
@@ -142,10 +131,6 @@ private:
     std::array<bool, kHiddenWindowCount> hiddenWindows_{};
     std::shared_ptr<WorkerHandle> heartbeat_;
     std::shared_ptr<WorkerHandle> versionWorker_;
-    std::shared_ptr<WorkerHandle> searchWorker_;
-    QTimer* timer2_ = nullptr;
-    QString searchKeyword_;
-    QStringList searchReply_;
     bool closing_ = false;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 // The profile settings dialog (nickname and gender).
+#include "WindowRegistry.h"
+
 #include <QDialog>
 
 namespace qz {
@@ -7,6 +9,8 @@ namespace qz {
 class TForm17 : public QDialog {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::profile;
+
     explicit TForm17(QWidget* parent = nullptr);
 };
 

@@ -5,7 +5,10 @@
 #include "Dialogs.h"
 #include "MainForm.h"
 #include "Platform.h"
+#include "ServiceLog.h"
 #include "Session.h"
+#include "WindowRegistry.h"
+#include "Worker.h"
 
 #include "ChatForm.h"
 #include "CloudFilmsForm.h"
@@ -19,6 +22,7 @@
 #include "PublishedUpdateForm.h"
 #include "ReportForm.h"
 #include "ResultsForm.h"
+#include "SearchSession.h"
 #include "SearchSettingsForm.h"
 #include "ShutdownForm.h"
 #include "WatchHistoryForm.h"
@@ -29,6 +33,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <cstdlib>
 
 namespace qz {
 namespace {
@@ -57,10 +63,20 @@ void loadChineseTexts(QApplication& app) {
 // The settings folder beside the program; the files in it are made as they are first written.
 void makeSettingsFolder() { QDir().mkpath(appPath(QStringLiteral("set"))); }
 
+// Made and registered under its role.
 template <typename Form>
-Form* create(Form*& slot) {
-    slot = new Form();
-    return slot;
+Form* make() {
+    auto* form = new Form();
+    windowRegistry().add(Form::kRole, form);
+    return form;
+}
+
+// Made and registered with what a command that shows it does.
+template <typename Form, typename Open>
+Form* make(Open open) {
+    auto* form = new Form();
+    windowRegistry().add(Form::kRole, form, [form, open] { (form->*open)(); });
+    return form;
 }
 
 }  // namespace
@@ -82,49 +98,43 @@ bool refuseSecondCopy() {
 }
 
 void createWindows() {
-    Windows& w = windows();
-    create(w.form1)->FormCreate();
-    create(w.form2);
-    create(w.form4);
-    create(w.form5);
-    create(w.form6);
-    create(w.form8);
-    create(w.form9);
-    create(w.form10);
-    create(w.form11);
-    create(w.form12);
-    create(w.form13);
-    create(w.form14);
-    create(w.form15);
-    create(w.form16);
-    create(w.form17);
-    create(w.form18);
-    create(w.form19);
+    // The main window first: its creation signs the user in, before any other window exists.
+    make<TForm1>()->FormCreate();
+    make<TForm2>()->ObserveSearch(SearchSession::instance());
+    make<TForm4>();
+    make<TForm5>();
+    make<TForm6>(&TForm6::OpenChatBoard);
+    make<TForm8>();
+    make<TForm9>();
+    make<TForm10>();
+    make<TForm11>();
+    make<TForm12>();
+    make<TForm13>();
+    make<TForm14>();
+    make<TForm15>();
+    make<TForm16>();
+    make<TForm17>();
+    make<TForm18>();
+    // Opened by a command (the search settings), the dialog comes without its not-found notice.
+    make<TForm19>(&TForm19::ShowForManualChoice);
 }
 
 void destroyWindows() {
-    Windows& w = windows();
-    const auto drop = [](auto*& form) {
-        delete form;
-        form = nullptr;
-    };
-    drop(w.form19);
-    drop(w.form18);
-    drop(w.form17);
-    drop(w.form16);
-    drop(w.form15);
-    drop(w.form14);
-    drop(w.form13);
-    drop(w.form12);
-    drop(w.form11);
-    drop(w.form10);
-    drop(w.form9);
-    drop(w.form8);
-    drop(w.form6);
-    drop(w.form5);
-    drop(w.form4);
-    drop(w.form2);
-    drop(w.form1);
+    WindowRegistry& registry = windowRegistry();
+    for (int i = kWindowRoleCount - 1; i >= 0; --i) {
+        const auto role = static_cast<WindowRole>(i);
+        delete registry.window(role);
+        registry.remove(role);
+    }
+}
+
+void endWorkers(int exitCode) {
+    if (Worker::stopAllAndWait(kWorkerEndBound))
+        return;
+    // A worker still inside a service call would run on into freed state: the process ends
+    // here instead (every file was written when the main window closed).
+    qCWarning(lcService, "%d worker(s) still running at exit; ending at once", Worker::runningCount());
+    std::_Exit(exitCode);
 }
 
 int runProgram(QApplication& app) {
@@ -136,9 +146,10 @@ int runProgram(QApplication& app) {
     int exitCode = 0;
     // Without a signed-in user the main window is never shown and the run ends here.
     if (!clientState().userName().isEmpty()) {
-        windows().form1->show();
+        windowRegistry().window(WindowRole::main)->show();
         exitCode = QApplication::exec();
     }
+    endWorkers(exitCode);
     destroyWindows();
     return exitCode;
 }

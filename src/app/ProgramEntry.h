@@ -1,6 +1,8 @@
 #pragma once
 // The program's start: one running copy per desktop, the application's title, icon and Chinese
 // standard texts, every window created once in a fixed order, the sign-in, the message loop.
+#include <chrono>
+
 class QApplication;
 
 namespace qz {
@@ -12,11 +14,17 @@ void prepareApplication(QApplication& app);
 // True when another copy runs; it has then told the user so.
 bool refuseSecondCopy();
 
-// Creates the windows in their order, filling windows(); the main window signs the user in
+// Creates the windows in their order, registering each by its role; the main window signs the user in
 // while it is being created.
 void createWindows();
-// Deletes them in reverse order and empties windows().
+// Deletes them in reverse order and empties the window registry.
 void destroyWindows();
+
+// How long the end of the run waits for workers that were told to stop.
+inline constexpr std::chrono::milliseconds kWorkerEndBound{3000};
+// Stops every worker and waits for them (bounded); when some still run, ends the process at
+// once with `exitCode`, so that no thread outlives main.
+void endWorkers(int exitCode);
 
 // The whole run: the exit code of the process.
 int runProgram(QApplication& app);

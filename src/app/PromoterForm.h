@@ -1,6 +1,8 @@
 #pragma once
 // The promoter page: the service host's page about becoming a promoter, in a web view that
 // fills the window; loaded afresh each time the window is shown.
+#include "WindowRegistry.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -16,6 +18,8 @@ class HtmlView;
 class TForm11 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::promoter;
+
     explicit TForm11(QWidget* parent = nullptr);
     ~TForm11() override;
 

@@ -1,6 +1,8 @@
 #pragma once
 // The disc bag window: the saved resources, one line each; plays them and throws them away.
 // The list is the run's bag itself (PersonalCollections), redrawn whenever the bag changes.
+#include "WindowRegistry.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -18,6 +20,8 @@ class TForm12;
 class TForm12 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::discBag;
+
     static constexpr QStringView kCountPrefix = u"盘包存放光盘数量：";
 
     explicit TForm12(QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 // films started on them; replays, prunes and clears it. The tree follows every entry added
 // while the program runs, whether the window is open or not.
 #include "WatchHistory.h"
+#include "WindowRegistry.h"
 
 #include <QList>
 #include <QWidget>
@@ -20,6 +21,8 @@ class TForm18;
 class TForm18 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::watchHistory;
+
     // Creation reads set\v_record.ini into the run's history.
     explicit TForm18(QWidget* parent = nullptr);
     ~TForm18() override;

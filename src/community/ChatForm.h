@@ -1,5 +1,7 @@
 #pragma once
 // The chat board.
+#include "WindowRegistry.h"
+
 #include <QWidget>
 
 namespace qz {
@@ -7,6 +9,8 @@ namespace qz {
 class TForm6 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::chat;
+
     explicit TForm6(QWidget* parent = nullptr);
 
     // The chat board's button of the main window and of the results window: closes the board

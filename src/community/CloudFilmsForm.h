@@ -1,5 +1,7 @@
 #pragma once
 // The cloud films: what other users are watching.
+#include "WindowRegistry.h"
+
 #include <QWidget>
 
 namespace qz {
@@ -7,6 +9,8 @@ namespace qz {
 class TForm15 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::cloudFilms;
+
     explicit TForm15(QWidget* parent = nullptr);
 };
 

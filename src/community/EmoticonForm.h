@@ -1,5 +1,7 @@
 #pragma once
 // The emoticon picker of the chat board: a frameless white window.
+#include "WindowRegistry.h"
+
 #include <QWidget>
 
 namespace qz {
@@ -7,6 +9,8 @@ namespace qz {
 class TForm10 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::emoticons;
+
     explicit TForm10(QWidget* parent = nullptr);
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // The report dialog: tells the service that a resource no longer plays. Opened from the results
 // window with a prepared text that the user may edit before sending.
+#include "WindowRegistry.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -14,6 +16,8 @@ namespace qz {
 class TForm9 : public QDialog {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::report;
+
     explicit TForm9(QWidget* parent = nullptr);
     ~TForm9() override;
 

@@ -3,25 +3,20 @@
 #include "ui_ResultsForm.h"
 
 #include "Assets.h"
-#include "ChatForm.h"
 #include "ClientState.h"
-#include "CloudFilmsForm.h"
 #include "Dialogs.h"
-#include "DiscBagForm.h"
 #include "HtmlView.h"
 #include "IniFile.h"
 #include "PersonalCollections.h"
 #include "PlayDispatch.h"
 #include "ReportForm.h"
 #include "ResultsModel.h"
-#include "SearchOption.h"
-#include "SearchSettingsForm.h"
-#include "ServicePages.h"
+#include "SearchSession.h"
 #include "Session.h"
-#include "ShutdownForm.h"
-#include "WatchHistoryForm.h"
-#include "WebPlayerForm.h"
+#include "SearchOption.h"
+#include "ServicePages.h"
 #include "WindowEffects.h"
+#include "WindowRegistry.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -48,11 +43,6 @@ const QString kNoneSelected = QStringLiteral("您未选取任何资源。");
 
 // The fitted columns never shrink below this.
 constexpr int kMinimumFittedWidth = 60;
-
-// The live-television page of the service host.
-QUrl liveTelevisionPage() {
-    return servicePageUrl(QStringLiteral("/tv.html"));
-}
 
 }  // namespace
 
@@ -82,6 +72,46 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_uniq
 }
 
 TForm2::~TForm2() = default;
+
+// --- following the search ---
+
+void TForm2::ObserveSearch(SearchSession& search) {
+    connect(&search, &SearchSession::searchRequested, this, &TForm2::showForSearch);
+    connect(&search, &SearchSession::searchStarted, this, &TForm2::searchStarted);
+    connect(&search, &SearchSession::resultsLoaded, this,
+            [this, &search](const QString& keyword) { showResults(search.takeLoadedResults(), keyword); });
+    connect(&search, &SearchSession::searchFailed, this,
+            [this] { setWindowTitle(QStringLiteral("服务器繁忙,请稍后重试。")); });
+}
+
+void TForm2::showForSearch() {
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+    raise();
+}
+
+void TForm2::searchStarted(const QString& keyword) {
+    ClearResults();
+    setWindowTitle(QStringLiteral("正在搜索，请稍等......"));
+    setWindowTitle(QStringLiteral("正在搜索与[") + keyword + QStringLiteral("]有关的结果,请稍等......"));
+    repaint();
+    SetPhotoWallCaption(QLatin1Char('[') + keyword + QStringLiteral("]照片墙"));
+    if (PhotoWallOpen())
+        StartPhotoWall(keyword);
+}
+
+void TForm2::showResults(LoadedResults loaded, const QString& keyword) {
+    // The title named each row while it was added; nothing repaints within this pass, so only
+    // the last of those texts is set.
+    if (loaded.lastRecordLine >= 0)
+        setWindowTitle(loadingResultsTitle(loaded.total, keyword, loaded.lastRecordLine));
+    model_->setRows(std::move(loaded.rows));
+    setWindowTitle(loadedResultsTitle(loaded.total, keyword, loaded.lastRowNumber));
+    FitColumns();
+}
+
+void TForm2::StartPhotoWall(const QString&) {}
 
 // --- building the window ---
 
@@ -418,7 +448,7 @@ void TForm2::N1Click() {
         showMessage(this, kNoneSelected);
         return;
     }
-    if (TForm9* report = windows().form9) {
+    if (TForm9* report = windowRegistry().find<TForm9>()) {
         const ResultRow& selected = model_->rowAt(row);
         report->OpenReport(selected.label, selected.record.filename, selected.record.filehash, clientState().userName());
     }
@@ -427,20 +457,12 @@ void TForm2::N1Click() {
 void TForm2::SpeedButton2Click() { N8Click(); }
 void TForm2::SpeedButton3Click() { N1Click(); }
 void TForm2::SpeedButton4Click() { N2Click(); }
-void TForm2::SpeedButton5Click() { bringUp(windows().form12); }
-void TForm2::SpeedButton7Click() { bringUp(windows().form14); }
-void TForm2::SpeedButton8Click() { bringUp(windows().form15); }
-void TForm2::SpeedButton9Click() { bringUp(windows().form16); }
-void TForm2::SpeedButton11Click() { bringUp(windows().form18); }
-
-void TForm2::SpeedButton6Click() {
-    if (TForm13* player = windows().form13)
-        player->ShowLiveTelevision(liveTelevisionPage());
-}
-
-void TForm2::SpeedButton10Click() {
-    if (TForm6* chat = windows().form6)
-        chat->OpenChatBoard();
-}
+void TForm2::SpeedButton5Click() { windowRegistry().open(WindowRole::discBag); }
+void TForm2::SpeedButton7Click() { windowRegistry().open(WindowRole::searchSettings); }
+void TForm2::SpeedButton8Click() { windowRegistry().open(WindowRole::cloudFilms); }
+void TForm2::SpeedButton9Click() { windowRegistry().open(WindowRole::shutdown); }
+void TForm2::SpeedButton11Click() { windowRegistry().open(WindowRole::watchHistory); }
+void TForm2::SpeedButton6Click() { ShowLiveTelevision(); }
+void TForm2::SpeedButton10Click() { windowRegistry().open(WindowRole::chat); }
 
 }  // namespace qz

@@ -3,10 +3,12 @@
 // and the photo-wall pane on its left, which the user can close and reopen (remembered in
 // set\search.ini as "speed1").
 //
-// The search fills the list (through model()); this window only reorders it. Playing a result
-// and the disc bag are reached through the hooks ListView1DblClick and N8Click.
+// The search session fills the list (through model()) once this window observes it; the window
+// itself only reorders it. A result plays through play dispatch; N8Click adds to the disc bag.
 #include "ResourceRecord.h"
+#include "ResultsLoader.h"
 #include "ResultRow.h"
+#include "WindowRegistry.h"
 
 #include <QList>
 #include <QWidget>
@@ -30,15 +32,22 @@ namespace qz {
 
 class HtmlView;
 class ResultsModel;
+class SearchSession;
 
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::results;
+
     static constexpr int kPhotoWallDesignWidth = 366;
     static constexpr int kPhotoWallOpenWidth = 340;
 
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
+
+    // Follows `search`: shows itself for each search, empties the list and sets the titles when
+    // one starts, loads the rows when its reply is read, says so when it failed.
+    void ObserveSearch(SearchSession& search);
 
     // --- the list ---
     ResultsModel* model() const { return model_; }
@@ -86,13 +95,13 @@ public:
     void N2Click();  // play: says so when no row is selected, else as a double-click
     void N5Click();  // photo wall open
     void N6Click();  // photo wall closed
-    // Hook: adds every selected row to the disc bag (the bag's AddToBag, which also says so
-    // when no row is selected). Nothing yet.
+    // Adds every selected row to the disc bag (the bag's AddToBag, which also says so when no
+    // row is selected).
     void N8Click();
     void N1Click();  // report the selected row
 
-    // Hook: plays the selected row by play dispatch when a row is selected; a double-click
-    // anywhere in the list, empty space included, comes here. Nothing yet besides the check.
+    // Plays the selected row by play dispatch when a row is selected; a double-click anywhere
+    // in the list, empty space included, comes here.
     void ListView1DblClick();
     // The status text becomes " " + the name of the row at `position` (viewport coordinates).
     void ListView1MouseMove(const QPoint& position);
@@ -107,6 +116,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showForSearch();
+    void searchStarted(const QString& keyword);
+    void showResults(LoadedResults loaded, const QString& keyword);
+    // The photo wall's pictures for the keyword are fetched here.
+    void StartPhotoWall(const QString& keyword);
     void setUpList();
     void setUpToolbar();
     void setUpMenu();

@@ -2,10 +2,10 @@
 
 #include "ui_SearchSettingsForm.h"
 
-#include "PlayerPathForm.h"
 #include "SearchOption.h"
 #include "Session.h"
 #include "WindowEffects.h"
+#include "WindowRegistry.h"
 
 #include <QButtonGroup>
 
@@ -59,8 +59,7 @@ void TForm14::btn1Click() { accept(); }
 
 void TForm14::Button1Click() {
     // Opened by hand: without the notice about a player that was not found.
-    if (TForm19* dialog = windows().form19)
-        dialog->ShowForManualChoice();
+    windowRegistry().open(WindowRole::playerPath);
 }
 
 }  // namespace qz

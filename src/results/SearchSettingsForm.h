@@ -1,6 +1,8 @@
 #pragma once
 // The search settings: which kinds of resources a search asks for. The choice is kept in
 // set\search.ini ("chkindex") and counts for the next search at once, before the window closes.
+#include "WindowRegistry.h"
+
 #include <QDialog>
 
 #include <atomic>
@@ -17,6 +19,8 @@ namespace qz {
 class TForm14 : public QDialog {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::searchSettings;
+
     explicit TForm14(QWidget* parent = nullptr);
     ~TForm14() override;
 

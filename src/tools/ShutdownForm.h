@@ -1,5 +1,7 @@
 #pragma once
 // The timed-shutdown dialog.
+#include "WindowRegistry.h"
+
 #include <QDialog>
 
 namespace qz {
@@ -7,6 +9,8 @@ namespace qz {
 class TForm16 : public QDialog {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::shutdown;
+
     explicit TForm16(QWidget* parent = nullptr);
 };
 

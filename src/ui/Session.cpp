@@ -4,11 +4,6 @@
 
 namespace qz {
 
-Windows& windows() {
-    static Windows registry;
-    return registry;
-}
-
 ClientState& clientState() {
     static ClientState state;
     return state;

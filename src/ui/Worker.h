@@ -4,6 +4,9 @@
 // Stopping never waits. A stopped worker hands nothing over any more, and a hand-off whose
 // target window has gone is dropped, so a worker that outlives its window or its successor
 // never touches either. The body copies whatever values it needs before it starts.
+//
+// No worker outlives the program: at exit the entry stops every worker and waits for them
+// (Worker::stopAllAndWait), with a bound.
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -52,6 +55,12 @@ public:
     using Body = std::function<void(const WorkerContext&)>;
     // Starts `body` on a new thread; its hand-offs go to `target`'s thread while `target` lives.
     static std::shared_ptr<WorkerHandle> start(QObject* target, Body body);
+
+    // Stops every worker of the process and waits up to `bound` for their bodies to return;
+    // false when some still run then (a service call that has not reached its own deadline).
+    static bool stopAllAndWait(std::chrono::milliseconds bound);
+    // Workers whose body has not returned.
+    static int runningCount();
 };
 
 }  // namespace qz

@@ -2,12 +2,14 @@
 // The program's window set for GUI tests: a temporary program folder with its set folder, a
 // recording platform, scripted message boxes, and every window created in the entry's order
 // with a sign-in that needs no login window.
+#include "AllForms.h"
 #include "AppDir.h"
 #include "ClientState.h"
 #include "Dialogs.h"
 #include "MainForm.h"
 #include "ProgramEntry.h"
 #include "RecordingPlatform.h"
+#include "SearchSession.h"
 #include "ServiceProxy.h"
 #include "Session.h"
 
@@ -54,6 +56,8 @@ public:
 
     ~AppFixture() {
         destroyWindows();
+        // The run's search outlives the windows: its worker and reply go with this run.
+        SearchSession::instance().restartForTesting();
         TForm1::setSignInRunnerForTesting(nullptr);
         TForm1::setTrayAvailableForTesting(std::nullopt);
         setDialogs(nullptr);
@@ -72,7 +76,7 @@ public:
         createWindows();
     }
 
-    TForm1* main() const { return windows().form1; }
+    TForm1* main() const { return qz::test::form<TForm1>(); }
 
     QString path(const QString& relative) const { return dir.filePath(relative); }
 

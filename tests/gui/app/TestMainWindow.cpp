@@ -29,14 +29,7 @@ namespace {
 // The nine windows the close button hides, in their order, as TForm numbers.
 const QList<int> kTrayForms{2, 4, 5, 6, 8, 9, 10, 11, 12};
 
-QWidget* form(int number) {
-    const qz::Windows& w = qz::windows();
-    const QMap<int, QWidget*> all{{1, w.form1},   {2, w.form2},   {4, w.form4},   {5, w.form5},   {6, w.form6},
-                                  {8, w.form8},   {9, w.form9},   {10, w.form10}, {11, w.form11}, {12, w.form12},
-                                  {13, w.form13}, {14, w.form14}, {15, w.form15}, {16, w.form16}, {17, w.form17},
-                                  {18, w.form18}, {19, w.form19}};
-    return all.value(number);
-}
+QWidget* form(int number) { return qz::test::formNumbered(number); }
 
 // Uses a control the way the user does: a menu item is triggered, a visible text link is
 // clicked, a picture button is clicked on its highlighted picture (the one under the mouse).
@@ -244,7 +237,7 @@ private slots:
 
     void promoterPageLoadsOnEveryShow() {
         app_->createSignedIn();
-        auto* promoter = qz::windows().form11;
+        auto* promoter = qz::test::form<qz::TForm11>();
         QCOMPARE(static_cast<QWidget*>(promoter)->size(), QSize(735, 505));
         QList<QUrl> asked;
         promoter->webView()->setNavigationHook([&asked](const QUrl& url) {
@@ -269,7 +262,7 @@ private slots:
         QFETCH(QString, control);
         app_->createSignedIn();
         app_->main()->show();
-        qz::TForm13* player = qz::windows().form13;
+        qz::TForm13* player = qz::test::form<qz::TForm13>();
         QWidget* window = static_cast<QWidget*>(player);
         QList<QUrl> asked;
         player->webView()->setNavigationHook([&asked](const QUrl& url) {

@@ -2,6 +2,7 @@
 // signed-in user the run ends before the main window shows; a signed-in run creates every
 // window in order, shows the main window and ends with it.
 #include "AppFixture.h"
+#include "Worker.h"
 
 #include "AllForms.h"
 
@@ -31,11 +32,7 @@ protected:
     }
 };
 
-QList<void*> registry() {
-    const qz::Windows& w = qz::windows();
-    return {w.form1,  w.form2,  w.form4,  w.form5,  w.form6,  w.form8,  w.form9,  w.form10, w.form11,
-            w.form12, w.form13, w.form14, w.form15, w.form16, w.form17, w.form18, w.form19};
-}
+QList<QWidget*> registry() { return qz::test::allForms(); }
 
 }  // namespace
 
@@ -62,14 +59,14 @@ private slots:
         QCOMPARE(app_->dialogs.boxes.first().text, QStringLiteral("系统中已经运行了本程序，请查看系统右下角托盘图标。"));
         QCOMPARE(app_->dialogs.boxes.first().caption, QStringLiteral("系统信息"));
         QVERIFY(!signInRan);
-        for (void* window : registry())
+        for (QWidget* window : registry())
             QVERIFY(!window);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void withoutUserTheMainWindowNeverShows() {
         ShowSpy spy;
-        QList<void*> duringSignIn;
+        QList<QWidget*> duringSignIn;
         TForm1::setSignInRunnerForTesting([&](TForm1& main) {
             main.installEventFilter(&spy);
             duringSignIn = registry();
@@ -81,7 +78,7 @@ private slots:
         QVERIFY(duringSignIn.first());
         QCOMPARE(duringSignIn.count(nullptr), duringSignIn.size() - 1);
         QCOMPARE(spy.shows, 0);
-        for (void* window : registry())
+        for (QWidget* window : registry())
             QVERIFY(!window);
         QVERIFY(app_->dialogs.boxes.isEmpty());
     }
@@ -93,10 +90,10 @@ private slots:
             main.SignedIn(QStringLiteral("cuixiao01"));
         });
         bool mainShown = false;
-        QList<void*> whileRunning;
+        QList<QWidget*> whileRunning;
         // Once the loop runs: look, then leave through the tray menu's "退出程序".
         QTimer::singleShot(0, [&] {
-            TForm1* main = qz::windows().form1;
+            TForm1* main = qz::test::form<qz::TForm1>();
             mainShown = main && main->isVisible();
             whileRunning = registry();
             app_->dialogs.answers << true;
@@ -110,10 +107,12 @@ private slots:
 
         QVERIFY(mainShown);
         QVERIFY(!whileRunning.contains(nullptr));
+        // The heartbeat and the version check ran during the run; none outlives it.
+        QCOMPARE(qz::Worker::runningCount(), 0);
         QCOMPARE(app_->dialogs.boxes.size(), 1);
         QCOMPARE(app_->dialogs.boxes.first().text, QStringLiteral("您想要退出程序吗？"));
         QVERIFY(QDir(app_->path(QStringLiteral("set"))).exists());  // made at first start
-        for (void* window : registry())
+        for (QWidget* window : registry())
             QVERIFY(!window);
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("翠鸮快映"));
     }

@@ -71,9 +71,9 @@ class TestCollectionWindows : public QObject {
         startProgram();
     }
 
-    TForm12* bag() const { return qz::windows().form12; }
+    TForm12* bag() const { return qz::test::form<qz::TForm12>(); }
     QListWidget* bagList() const { return bag()->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
-    TForm18* history() const { return qz::windows().form18; }
+    TForm18* history() const { return qz::test::form<qz::TForm18>(); }
     QTreeWidget* tree() const { return history()->findChild<QTreeWidget*>(QStringLiteral("TreeView1")); }
 
     void writeBag(const QStringList& lines) {
@@ -184,7 +184,7 @@ private slots:
         startProgram();
         bagList()->setCurrentRow(0);
         bag()->N3Click();
-        QVERIFY(!qz::windows().form13->isVisible());
+        QVERIFY(!qz::test::form<qz::TForm13>()->isVisible());
         QVERIFY(fx_->starts().isEmpty());
     }
 

@@ -129,7 +129,7 @@ private slots:
             // The dialog's choice counts at once, even before the dialog is closed.
             fx_->app.platform.SetQvodPlayerPath(other);
             qz::TForm19::setFileChooserForTesting([player](QWidget*) { return std::optional<QString>(player); });
-            qz::windows().form19->Label4Click();
+            qz::test::form<qz::TForm19>()->Label4Click();
         } else {
             fx_->app.platform.SetQvodPlayerPath(player);
         }
@@ -142,8 +142,8 @@ private slots:
         QCOMPARE(starts[0].target, player);
         QCOMPARE(parameterTextOf(starts[0].arguments), parameterText);
         QCOMPARE(starts[0].workingFolder, QFileInfo(player).absolutePath());
-        QVERIFY(!qz::windows().form13->isVisible());
-        QVERIFY(!qz::windows().form19->isVisible());
+        QVERIFY(!qz::test::form<qz::TForm13>()->isVisible());
+        QVERIFY(!qz::test::form<qz::TForm19>()->isVisible());
         const QStringList entries = PlaybackFixture::historyEntries();
         QCOMPARE(entries.size(), 1);
         QVERIFY2(entries[0].endsWith(name + QStringLiteral(" ||---------->") + storedPagePart), qPrintable(entries[0]));
@@ -166,7 +166,7 @@ private slots:
         qz::PlayResource({QStringLiteral("快播高清"), QStringLiteral("x.rmvb"), QStringLiteral("1"), QStringLiteral("2"),
                           QString()},
                          PlayOrigin::Results);
-        qz::TForm19* dialog = qz::windows().form19;
+        qz::TForm19* dialog = qz::test::form<qz::TForm19>();
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("Panel1"))->isVisibleTo(dialog));
         QVERIFY(fx_->starts().isEmpty());
@@ -191,7 +191,7 @@ private slots:
 
         qz::PlayResource(row, PlayOrigin::Results);
 
-        qz::TForm13* player = qz::windows().form13;
+        qz::TForm13* player = qz::test::form<qz::TForm13>();
         QVERIFY(player->isVisible());
         QVERIFY(player->isMaximized());
         QCOMPARE(player->windowTitle(), QStringLiteral("正在播放:") + row.name);
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(PlaybackFixture::historyEntries().size(), 1);
         const QStringList views = viewsOf(kUser);
         QCOMPARE(views.size(), 2);
-        const QString page = qz::windows().form13->webView()->url().toString(QUrl::FullyEncoded);
+        const QString page = qz::test::form<qz::TForm13>()->webView()->url().toString(QUrl::FullyEncoded);
         for (const QString& view : views) {
             const QStringList fields = view.split(QStringLiteral("$$"));
             QCOMPARE(fields.mid(0, 5), QStringList({kUser, row.name, page, row.label, row.actors}));
@@ -232,10 +232,10 @@ private slots:
         qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片"), QStringLiteral("90:00"), QStringLiteral("XNjA1"),
                           QString()},
                          PlayOrigin::Results);
-        QTRY_COMPARE_WITH_TIMEOUT(qz::windows().form2->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(qz::test::form<qz::TForm2>()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), 20000);
         // The play itself went on, to the service host's fallback page.
-        QVERIFY(qz::windows().form13->isVisible());
-        QVERIFY(qz::windows().form13->webView()->url().toString().startsWith(QStringLiteral("http://127.0.0.1/play/qzyouku.php?")));
+        QVERIFY(qz::test::form<qz::TForm13>()->isVisible());
+        QVERIFY(qz::test::form<qz::TForm13>()->webView()->url().toString().startsWith(QStringLiteral("http://127.0.0.1/play/qzyouku.php?")));
         QCOMPARE(PlaybackFixture::historyEntries().size(), 1);
     }
 
@@ -266,7 +266,7 @@ private slots:
         qz::personalCollections().addToBag(
             {qz::BagEntry{row.name, row.size, row.hash, row.label, row.actors, QStringLiteral("让子弹飞")}});
 
-        qz::TForm12* bag = qz::windows().form12;
+        qz::TForm12* bag = qz::test::form<qz::TForm12>();
         bag->show();
         QVERIFY(QTest::qWaitForWindowExposed(bag));
         auto* list = bag->findChild<QListWidget*>(QStringLiteral("ListBox1"));
@@ -282,7 +282,7 @@ private slots:
             QCOMPARE(fx_->starts()[0].arguments.value(1),
                      QStringLiteral("qvod://") + row.size + '|' + row.hash + '|' + row.name + '|');
         } else {
-            qz::TForm13* web = qz::windows().form13;
+            qz::TForm13* web = qz::test::form<qz::TForm13>();
             QVERIFY(web->isVisible() && web->isMaximized());
             QCOMPARE(web->windowTitle(), QStringLiteral("正在播放:") + row.name);
             const QString base = hostChosen ? inUse : server_->baseUrl() + QStringLiteral("/play");
@@ -328,7 +328,7 @@ private slots:
         // Replay never uses the host of the results' plays.
         qz::clientState().setPlayHosts({QStringLiteral("http://elsewhere/play")}, QStringLiteral("http://elsewhere/play"));
 
-        qz::TForm18* history = qz::windows().form18;
+        qz::TForm18* history = qz::test::form<qz::TForm18>();
         history->show();
         QVERIFY(QTest::qWaitForWindowExposed(history));
         auto* tree = history->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
@@ -336,7 +336,7 @@ private slots:
         // A day node only opens and closes.
         tree->setCurrentItem(tree->topLevelItem(0));
         history->TreeView1DblClick();
-        QVERIFY(fx_->starts().isEmpty() && !qz::windows().form13->isVisible());
+        QVERIFY(fx_->starts().isEmpty() && !qz::test::form<qz::TForm13>()->isVisible());
 
         QTreeWidgetItem* item = tree->topLevelItem(0)->child(0);
         tree->setCurrentItem(item);
@@ -346,9 +346,9 @@ private slots:
         QCOMPARE(starts.size(), playerAddress.isEmpty() ? 0 : 1);
         if (!playerAddress.isEmpty())
             QCOMPARE(starts[0].arguments, QStringList({QStringLiteral("-qvodurl"), playerAddress}));
-        qz::TForm13* web = qz::windows().form13;
+        qz::TForm13* web = qz::test::form<qz::TForm13>();
         QCOMPARE(web->isVisible(), !pagePath.isEmpty());
-        QVERIFY(!qz::windows().form19->isVisible());
+        QVERIFY(!qz::test::form<qz::TForm19>()->isVisible());
         if (!pagePath.isEmpty()) {
             QVERIFY(web->isMaximized());
             QCOMPARE(web->windowTitle(), caption);

@@ -4,6 +4,7 @@
 #include "PlaybackFixture.h"
 
 #include "ResultsModel.h"
+#include "SearchSession.h"
 #include "ServerProcess.h"
 #include "TextFile.h"
 #include "TextForms.h"
@@ -47,7 +48,7 @@ class TestPlayFromResults : public QObject {
     std::unique_ptr<PlaybackFixture> fx_;
     std::unique_ptr<ServerProcess> server_;
 
-    TForm2* results() const { return qz::windows().form2; }
+    TForm2* results() const { return qz::test::form<qz::TForm2>(); }
 
     // Signed in at a qzserver with the demo catalogue; the main window shown and a search for
     // the title typed and entered, its rows loaded.
@@ -65,7 +66,7 @@ class TestPlayFromResults : public QObject {
         auto* box = main->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         box->lineEdit()->setText(kTitle);
         QTest::keyClick(box, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(results()->model()->rowCount() > 0 && !main->searchWorker() && !main->Timer2()->isActive(),
+        QTRY_VERIFY_WITH_TIMEOUT(results()->model()->rowCount() > 0 && !qz::SearchSession::instance().searchWorker() && !qz::SearchSession::instance().Timer2()->isActive(),
                                  20000);
     }
 
@@ -101,7 +102,7 @@ private slots:
 
         doubleClickResult(youku[0]);
 
-        qz::TForm13* player = qz::windows().form13;
+        qz::TForm13* player = qz::test::form<qz::TForm13>();
         QVERIFY(player->isVisible() && player->isMaximized());
         QCOMPARE(player->windowTitle(), QStringLiteral("正在播放:") + row.record.filename);
         QCOMPARE(qz::test::headingOf(player->webView()), row.record.filename);
@@ -133,7 +134,7 @@ private slots:
                                                    QStringLiteral("qvod://") + record.filesize + '|' + record.filehash + '|'
                                                        + record.filename + '|'}));
         QCOMPARE(starts[0].workingFolder, QFileInfo(player).absolutePath());
-        QVERIFY(!qz::windows().form13->isVisible());
+        QVERIFY(!qz::test::form<qz::TForm13>()->isVisible());
         QCOMPARE(PlaybackFixture::historyEntries().size(), 1);
     }
 
@@ -186,7 +187,7 @@ private slots:
                  qz::personalCollections().bag().count() == 0
                      ? QString()
                      : qz::personalCollections().bag().lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        QCOMPARE(qz::windows().form12->findChild<QListWidget*>(QStringLiteral("ListBox1"))->count(),
+        QCOMPARE(qz::test::form<qz::TForm12>()->findChild<QListWidget*>(QStringLiteral("ListBox1"))->count(),
                  qz::personalCollections().bag().count());
         if (added > 0) {
             const qz::ResultRow first = results()->rowAt(0);

@@ -105,7 +105,7 @@ private slots:
         // The configured fallback of a system without the player: plays keep coming back here.
         fx_->app.platform.SetQvodPlayerPath(fx_->app.path(QStringLiteral("none/QvodPlayer.exe")));
         fx_->app.createSignedIn();
-        TForm19* dialog = qz::windows().form19;
+        TForm19* dialog = qz::test::form<qz::TForm19>();
         dialog->Label6Click();
         const QString player = fx_->makeFile(QStringLiteral("real/QvodPlayer.exe"));
         fx_->app.platform.SetQvodPlayerPath(player);  // the system would find this one now

@@ -54,7 +54,7 @@ class TestResultsWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> app_;
 
-    TForm2* results() const { return qz::windows().form2; }
+    TForm2* results() const { return qz::test::form<qz::TForm2>(); }
     TForm2* shownResults() {
         app_->createSignedIn();
         TForm2* form = results();
@@ -245,10 +245,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, form);
         TForm2* results = shownResults();
-        const qz::Windows& w = qz::windows();
-        const QMap<int, QWidget*> forms{{6, w.form6},   {12, w.form12}, {13, w.form13}, {14, w.form14},
-                                        {15, w.form15}, {16, w.form16}, {18, w.form18}};
-        QWidget* target = forms.value(form);
+        QWidget* target = qz::test::formNumbered(form);
         QVERIFY(!target->isVisible());
         QTest::mouseClick(qz::test::toolButton(results, button), Qt::LeftButton);
         QVERIFY(target->isVisible());
@@ -297,7 +294,7 @@ private slots:
             QTest::mouseClick(qz::test::toolButton(form, control), Qt::LeftButton);
         QCOMPARE(app_->dialogs.boxes.size(), 1);
         QTEST(app_->dialogs.boxes.first().text, "message");
-        QVERIFY(!qz::windows().form9->isVisible());
+        QVERIFY(!qz::test::form<qz::TForm9>()->isVisible());
     }
 
     void contextMenuHoldsItsItemsInOrder() {
@@ -319,7 +316,7 @@ private slots:
         form->listView()->selectionModel()->select(form->model()->index(1, 0),
                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
         qz::test::action(form, "N1")->trigger();
-        qz::TForm9* report = qz::windows().form9;
+        qz::TForm9* report = qz::test::form<qz::TForm9>();
         QVERIFY(report->isVisible());
         QCOMPARE(report->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
                  QStringLiteral("快播高清|x.rmvb|ABC无法观看，请核实。谢谢！\n"));
@@ -333,7 +330,7 @@ private slots:
         qz::test::loadRows(form, kReply);
         qz::test::selectRow(form, 0);
         form->N1Click();
-        qz::TForm9* report = qz::windows().form9;
+        qz::TForm9* report = qz::test::form<qz::TForm9>();
         QVERIFY(report->isVisible());
         QTest::mouseClick(report->findChild<QPushButton*>("Button1"), Qt::LeftButton);
         QVERIFY(!report->isVisible());
@@ -359,7 +356,7 @@ private slots:
             out.write(file);
         }
         app_->createSignedIn();
-        qz::TForm14* settings = qz::windows().form14;
+        qz::TForm14* settings = qz::test::form<qz::TForm14>();
         QCOMPARE(settings->ItemIndex(), selected);
         QCOMPARE(settings->OptionIndexSource()->load(), selected);
         for (int k = 0; k < 3; ++k)
@@ -372,17 +369,17 @@ private slots:
 
     void searchSettingsOpenThePlayerPathWithoutItsNotice() {
         app_->createSignedIn();
-        qz::TForm14* settings = qz::windows().form14;
+        qz::TForm14* settings = qz::test::form<qz::TForm14>();
         settings->show();
         QTest::mouseClick(settings->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-        qz::TForm19* playerPath = qz::windows().form19;
+        qz::TForm19* playerPath = qz::test::form<qz::TForm19>();
         QVERIFY(playerPath->isVisible());
         QVERIFY(playerPath->findChild<QWidget*>("Panel1")->isHidden());
     }
 
     void searchSettingsCountAtOnceAndOnClosing() {
         app_->createSignedIn();
-        qz::TForm14* settings = qz::windows().form14;
+        qz::TForm14* settings = qz::test::form<qz::TForm14>();
         settings->show();
         qz::test::clickRadio(settings->findChild<QRadioButton*>("RadioButton2"));
         QCOMPARE(settings->OptionIndexSource()->load(), 2);

@@ -54,7 +54,10 @@ void typeAndEnter(TForm1* main, const QString& keyword) {
 }
 
 // True once the search started last has ended and its reply, if any, is loaded.
-bool searchSettled(TForm1* main) { return !main->searchWorker() && !main->Timer2()->isActive(); }
+bool searchSettled() {
+    const qz::SearchSession& search = qz::SearchSession::instance();
+    return !search.searchWorker() && !search.Timer2()->isActive();
+}
 
 QString searchingTitle(const QString& keyword) {
     return QStringLiteral("正在搜索与[") + keyword + QStringLiteral("]有关的结果,请稍等......");
@@ -86,7 +89,7 @@ class TestSearchService : public QObject {
         app_->createSignedIn(kUser, kPassword);
         return app_->main();
     }
-    TForm2* results() const { return qz::windows().form2; }
+    TForm2* results() const { return qz::test::form<qz::TForm2>(); }
     void writeFile(const QString& relative, const QByteArray& bytes) {
         QFile out(app_->path(relative));
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -143,7 +146,7 @@ private slots:
         typeAndEnter(main, typed);
         QCOMPARE(boxEntries(main), after);
         QCOMPARE(keywordBox(main)->currentText(), searched);
-        QCOMPARE(main->SearchKeyword(), searched);
+        QCOMPARE(qz::SearchSession::instance().SearchKeyword(), searched);
         QVERIFY(results()->isVisible());
         QCOMPARE(results()->PhotoWallCaption(), QLatin1Char('[') + searched + QStringLiteral("]照片墙"));
 
@@ -154,7 +157,7 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), qz::AnsiCodec::toAnsi(file));
 
-        QTRY_VERIFY(searchSettled(main));
+        QTRY_VERIFY(searchSettled());
         compareWithTheService(QStringLiteral("search2"), searched);
     }
 
@@ -175,7 +178,7 @@ private slots:
         QCOMPARE(boxEntries(main), QStringList{"abc"});
         QCOMPARE(keywordBox(main)->currentText(), typed.trimmed());
         QVERIFY(!results()->isVisible());
-        QVERIFY(!main->searchWorker());
+        QVERIFY(!qz::SearchSession::instance().searchWorker());
     }
 
     void searchFindsTitlesAndActors_data() {
@@ -190,7 +193,7 @@ private slots:
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, keyword);
-        QTRY_VERIFY(searchSettled(main));
+        QTRY_VERIFY(searchSettled());
         QVERIFY(results()->model()->rowCount() > 0);
         for (int row = 0; row < results()->model()->rowCount(); ++row) {
             const qz::ResourceRecord& r = results()->rowAt(row).record;
@@ -219,7 +222,7 @@ private slots:
         // Stored as another option, so that the choice made now is the one that counts.
         writeFile(QStringLiteral("set/search.ini"), QByteArray("[main]\r\nchkindex=") + QByteArray::number((option + 1) % 3) + "\r\n");
         TForm1* main = signedInMain();
-        qz::TForm14* settings = qz::windows().form14;
+        qz::TForm14* settings = qz::test::form<qz::TForm14>();
         settings->show();
         QVERIFY(QTest::qWaitForWindowExposed(settings));
         qz::test::clickRadio(settings->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(option)));
@@ -228,7 +231,7 @@ private slots:
             QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btn1")), Qt::LeftButton);
         QCOMPARE(settings->isVisible(), !closeSettings);
         typeAndEnter(main, QStringLiteral("周星驰"));
-        QTRY_VERIFY(searchSettled(main));
+        QTRY_VERIFY(searchSettled());
         QTEST(groupsOf(results()), "groups");
         compareWithTheService(operation, QStringLiteral("周星驰"));
     }
@@ -237,8 +240,8 @@ private slots:
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("没有这部片子"));
-        QTRY_VERIFY(searchSettled(main));
-        QCOMPARE(main->SearchReply(), QStringList{"未找到任何结果"});
+        QTRY_VERIFY(searchSettled());
+        QCOMPARE(qz::SearchSession::instance().SearchReply(), QStringList{"未找到任何结果"});
         QCOMPARE(results()->model()->rowCount(), 0);
         QCOMPARE(results()->windowTitle(), QStringLiteral("共搜索到[未找到任何结果]条与[没有这部片子]有关的结果，第0条结果已加载完毕。"));
         QVERIFY(app_->dialogs.boxes.isEmpty());
@@ -248,22 +251,22 @@ private slots:
         startServer();
         TForm1* main = signedInMain();
         // No option and no earlier reply: an empty reply, the searching title stays.
-        qz::windows().form14->SetItemIndex(-1);
+        qz::test::form<qz::TForm14>()->SetItemIndex(-1);
         typeAndEnter(main, QStringLiteral("葛优"));
-        QTRY_VERIFY(searchSettled(main));
-        QVERIFY(main->SearchReply().isEmpty());
+        QTRY_VERIFY(searchSettled());
+        QVERIFY(qz::SearchSession::instance().SearchReply().isEmpty());
         QCOMPARE(results()->model()->rowCount(), 0);
         QCOMPARE(results()->windowTitle(), searchingTitle(QStringLiteral("葛优")));
 
-        qz::windows().form14->SetItemIndex(0);
+        qz::test::form<qz::TForm14>()->SetItemIndex(0);
         typeAndEnter(main, QStringLiteral("霸王别姬"));
-        QTRY_VERIFY(searchSettled(main));
+        QTRY_VERIFY(searchSettled());
         const int rows = results()->model()->rowCount();
         QVERIFY(rows > 0);
 
-        qz::windows().form14->SetItemIndex(-1);
+        qz::test::form<qz::TForm14>()->SetItemIndex(-1);
         typeAndEnter(main, QStringLiteral("葛优"));
-        QTRY_VERIFY(searchSettled(main));
+        QTRY_VERIFY(searchSettled());
         QCOMPARE(results()->model()->rowCount(), rows);
         QCOMPARE(results()->rowAt(0).record.dytitle.contains(QStringLiteral("霸王别姬")), true);
         QVERIFY(results()->windowTitle().contains(QStringLiteral("]条与[葛优]有关的结果，第")));
@@ -274,7 +277,7 @@ private slots:
         typeAndEnter(main, QStringLiteral("活着"));
         QVERIFY(results()->isVisible());
         QTRY_COMPARE(results()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"));
-        QVERIFY(searchSettled(main));
+        QVERIFY(searchSettled());
         QCOMPARE(results()->model()->rowCount(), 0);
         QCOMPARE(boxEntries(main), QStringList{"活着"});
     }
@@ -286,7 +289,7 @@ private slots:
         ServiceProxy::setDefaultAddress({QStringLiteral("127.0.0.1"), silent->serverPort()});
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("活着"));
-        const auto running = main->searchWorker();
+        const auto running = qz::SearchSession::instance().searchWorker();
         QVERIFY(running && running->running());
         results()->showMinimized();
 
@@ -295,14 +298,14 @@ private slots:
         QVERIFY(results()->isVisible());
         QVERIFY(!results()->isMinimized());
         QVERIFY(results()->windowState() & Qt::WindowMaximized);
-        QCOMPARE(main->searchWorker(), running);
-        QCOMPARE(main->SearchKeyword(), QStringLiteral("活着"));
+        QCOMPARE(qz::SearchSession::instance().searchWorker(), running);
+        QCOMPARE(qz::SearchSession::instance().SearchKeyword(), QStringLiteral("活着"));
         QCOMPARE(results()->windowTitle(), searchingTitle(QStringLiteral("活着")));
         QCOMPARE(results()->PhotoWallCaption(), QStringLiteral("[活着]照片墙"));
 
         silent.reset();  // the connection drops: the search fails
         QTRY_COMPARE_WITH_TIMEOUT(results()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), 20000);
-        QVERIFY(!main->searchWorker());
+        QVERIFY(!qz::SearchSession::instance().searchWorker());
     }
 
     // The window as the user sees it after a search: the rows drawn in their colours (alternate
@@ -311,7 +314,7 @@ private slots:
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("周星驰"));
-        QTRY_VERIFY(searchSettled(main));
+        QTRY_VERIFY(searchSettled());
         QVERIFY(results()->model()->rowCount() > 4);
         results()->showNormal();
         results()->resize(1200, 640);
@@ -349,12 +352,12 @@ private slots:
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("活着"));
-        QTRY_VERIFY(searchSettled(main));
+        QTRY_VERIFY(searchSettled());
         QVERIFY(results()->model()->rowCount() > 0);
         qz::test::selectRow(results(), 0);
         const qz::ResultRow row = results()->rowAt(0);
         QTest::mouseClick(qz::test::toolButton(results(), "SpeedButton3"), Qt::LeftButton);
-        qz::TForm9* report = qz::windows().form9;
+        qz::TForm9* report = qz::test::form<qz::TForm9>();
         QVERIFY(report->isVisible());
         const QString line = qz::reportText(row.label, row.record.filename, row.record.filehash);
         QCOMPARE(report->ReportTextToSend(), line + QStringLiteral("\r\n"));

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -97,6 +99,49 @@ private slots:
             throw std::runtime_error("no service");
         });
         QTRY_VERIFY(!handle->running());
+    }
+
+    // The end of the program: every worker is told to stop, and waited for.
+    void stopAllEndsEveryWorker() {
+        QObject target;
+        std::atomic<int> ended{0};
+        std::vector<std::shared_ptr<qz::WorkerHandle>> handles;
+        for (int i = 0; i < 3; ++i)
+            handles.push_back(qz::Worker::start(&target, [&ended](const qz::WorkerContext& ctx) {
+                ctx.sleepFor(60s);
+                ++ended;
+            }));
+        handles.push_back(qz::Worker::start(&target, [&ended](const qz::WorkerContext& ctx) {
+            while (!ctx.stopped())
+                std::this_thread::sleep_for(1ms);
+            ++ended;
+        }));
+
+        QVERIFY(qz::Worker::stopAllAndWait(30s));
+
+        QCOMPARE(ended.load(), 4);
+        QCOMPARE(qz::Worker::runningCount(), 0);
+        for (const auto& handle : handles)
+            QVERIFY(handle->stopped() && !handle->running());
+    }
+
+    // A body that does not look at its stop flag (a call on its way) is waited for no longer
+    // than the bound, and counted as still running.
+    void stopAllWaitsNoLongerThanItsBound() {
+        QObject target;
+        std::atomic<bool> release{false};
+        auto handle = qz::Worker::start(&target, [&release](const qz::WorkerContext&) {
+            while (!release)
+                std::this_thread::sleep_for(1ms);
+        });
+
+        QVERIFY(!qz::Worker::stopAllAndWait(50ms));
+        QCOMPARE(qz::Worker::runningCount(), 1);
+        QVERIFY(handle->running());
+
+        release = true;
+        QVERIFY(qz::Worker::stopAllAndWait(30s));
+        QCOMPARE(qz::Worker::runningCount(), 0);
     }
 };
 

@@ -43,4 +43,7 @@ std::shared_ptr<WorkerHandle> TellingWorker();
 // page opens in the web player captioned with the entry's title.
 void PlayHistoryEntry(const QString& entryText);
 
+// The service host's live-television page in the web player.
+void ShowLiveTelevision();
+
 }  // namespace qz

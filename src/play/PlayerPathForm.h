@@ -1,6 +1,8 @@
 #pragma once
 // The player-path dialog: where the local film player is installed. Play dispatch shows it with
 // the not-found panel when no player file exists; the search settings show it without.
+#include "WindowRegistry.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -19,6 +21,8 @@ class TForm19;
 class TForm19 : public QDialog {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::playerPath;
+
     // Asks the user for a file; nullopt when the dialog was cancelled.
     using FileChooser = std::function<std::optional<QString>(QWidget* parent)>;
 

@@ -1,6 +1,8 @@
 #pragma once
 // The web player window: play pages (and the live-television page) in an embedded HTML view,
 // in a window of its own with its own task-bar button, optionally kept above all others.
+#include "WindowRegistry.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -18,6 +20,8 @@ class HtmlView;
 class TForm13 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr WindowRole kRole = WindowRole::webPlayer;
+
     explicit TForm13(QWidget* parent = nullptr);
     ~TForm13() override;
 

@@ -7,12 +7,14 @@
 #include "PlayerPathChoice.h"
 #include "PlayerPathForm.h"
 #include "QvodPlayerStart.h"
-#include "ResultsForm.h"
 #include "ServiceError.h"
+#include "ServiceLog.h"
 #include "ServiceProxy.h"
+#include "ServicePages.h"
 #include "Session.h"
 #include "WatchingReport.h"
 #include "WebPlayerForm.h"
+#include "WindowRegistry.h"
 #include "Worker.h"
 
 #include <QCoreApplication>
@@ -37,13 +39,13 @@ quint64& tellingNumber()
 
 void showPlayPage(const QString& address, const QString& caption)
 {
-    if (TForm13* player = windows().form13)
+    if (TForm13* player = windowRegistry().find<TForm13>())
         player->PlayPage(address, caption);
 }
 
 QString chosenPlayerPath()
 {
-    const TForm19* dialog = windows().form19;
+    const TForm19* dialog = windowRegistry().find<TForm19>();
     return dialog ? dialog->chosenPath() : PlayerPathChoice::kNotChosen.toString();
 }
 
@@ -89,7 +91,7 @@ void LaunchQvodPlayer(const QvodAddress& address)
         platform().StartProgram(start.program, start.arguments, start.workingFolder);
         return;
     }
-    if (TForm19* dialog = windows().form19)
+    if (TForm19* dialog = windowRegistry().find<TForm19>())
         dialog->ShowPlayerNotFound();
 }
 
@@ -100,17 +102,19 @@ void TellWatching(const QString& name, const QString& pageAddress, const QString
         handle->stop();
     const WatchingReport report{clientState().userName(), name, pageAddress, label, actors};
     const quint64 number = ++tellingNumber();
-    QObject* target = windows().form2 ? static_cast<QObject*>(windows().form2) : QCoreApplication::instance();
+    QWidget* results = windowRegistry().window(WindowRole::results);
+    QObject* target = results ? static_cast<QObject*>(results) : QCoreApplication::instance();
     handle = Worker::start(target, [report, number](const WorkerContext& context) {
         bool failed = false;
         try {
             sendReport(report);
-        } catch (...) {
+        } catch (const std::exception& error) {
+            logUnseenFailure("pubView", error);
             failed = true;
         }
         context.handOver([failed, number] {
             if (failed) {
-                if (TForm2* results = windows().form2)
+                if (QWidget* results = windowRegistry().window(WindowRole::results))
                     results->setWindowTitle(kTellingFailedCaption.toString());
             }
             if (number == tellingNumber())
@@ -134,6 +138,12 @@ void PlayHistoryEntry(const QString& entryText)
     }
     if (const std::optional<QvodAddress> qvod = PlayAddress::qvodAddressOfPage(address))
         LaunchQvodPlayer(*qvod);
+}
+
+void ShowLiveTelevision()
+{
+    if (TForm13* player = windowRegistry().find<TForm13>())
+        player->ShowLiveTelevision(servicePageUrl(QStringLiteral("/tv.html")));
 }
 
 }  // namespace qz
