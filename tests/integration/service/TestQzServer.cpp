@@ -315,7 +315,7 @@ void TestQzServer::pagesAndDescription()
                                                       QStringLiteral("IqzServicePort")),
              std::optional<QString>(QStringLiteral("http://films.example.org:8099/qzService.dll/soap/IqzService")));
     for (const char* page : {"/login2.html", "/liaotian.html", "/userView.html?uName=a", "/tupian.html?keyword=a",
-                             "/tv.html", "/tuiguang.html"})
+                             "/tv.html", "/tuiguang.html", "/", "/Plus/Live/"})
         QCOMPARE(rawExchange(server_->port(), httpGet(page)).status, 200);
     const RawResponse play = rawExchange(
         server_->port(), "GET /play/qzbdhd.php?s=5&h=CD&f=" + qz::FormEncode(QStringLiteral("乙 片.rmvb")).toLatin1()
