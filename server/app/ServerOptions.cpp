@@ -67,12 +67,18 @@ std::variant<ServerOptions, ServerOptions::Help, ServerOptions::Error> ServerOpt
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Worker threads serving requests (default 16)."),
                                      QStringLiteral("N"), QStringLiteral("16"));
+    const QCommandLineOption sessionLifetime(
+        QStringLiteral("session-lifetime"),
+        QStringLiteral("Seconds a sign-in stays valid after the last heartbeat or call that proved the password "
+                       "from its address, 1 to 86400 (default 600)."),
+        QStringLiteral("SECONDS"));
     const QCommandLineOption seedDemo(QStringLiteral("seed-demo"),
                                       QStringLiteral("Add the demo catalogue to the database before serving "
                                                      "(resources already present are kept)."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
-    for (const QCommandLineOption* option : {&listen, &db, &publicUrl, &playHost, &threads, &seedDemo, &help})
+    for (const QCommandLineOption* option :
+         {&listen, &db, &publicUrl, &playHost, &threads, &sessionLifetime, &seedDemo, &help})
         parser.addOption(*option);
 
     if (!parser.parse(arguments))
@@ -102,6 +108,12 @@ std::variant<ServerOptions, ServerOptions::Help, ServerOptions::Error> ServerOpt
     options.front.workerThreads = parser.value(threads).toInt(&ok);
     if (!ok || options.front.workerThreads < 1 || options.front.workerThreads > 256)
         return Error{"--threads must be a number from 1 to 256"};
+    if (parser.isSet(sessionLifetime)) {
+        const int seconds = parser.value(sessionLifetime).toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 86400)
+            return Error{"--session-lifetime must be a number of seconds from 1 to 86400"};
+        options.sessionLifetime = std::chrono::seconds(seconds);
+    }
     options.seedDemo = parser.isSet(seedDemo);
     return options;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // qzserver's command line:
 //   qzserver [--listen ADDR:PORT] [--db FILE] [--public-url URL] [--play-host URL]…
-//            [--threads N] [--seed-demo]
+//            [--threads N] [--session-lifetime SECONDS] [--seed-demo]
 #include "FrontSettings.h"
 
 #include <QStringList>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,6 +18,7 @@ struct ServerOptions {
     FrontSettings front;
     std::string databasePath;            // empty: the user's data folder
     std::vector<std::string> playHosts;  // empty: this server's own /play
+    std::optional<std::chrono::seconds> sessionLifetime;  // empty: the service's default
     bool seedDemo = false;
 
     struct Help {

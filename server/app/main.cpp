@@ -59,6 +59,8 @@ int serve(const ServerOptions& options)
     ServiceConfig config;
     config.playHosts = options.playHosts.empty() ? std::vector<std::string>{options.ownPlayHost(port)}
                                                  : options.playHosts;
+    if (options.sessionLifetime)
+        config.sessionTtl = *options.sessionLifetime;
     Service service(storage, config);
     front.setOperations(service);
 

@@ -73,7 +73,7 @@ Service::Service(Storage& storage, ServiceConfig config)
     : storage_(storage),
       config_(std::move(config)),
       hasher_(config_.passwordHashing),
-      sessions_(config_.sessionTtl, config_.clock)
+      sessions_(storage_, config_.sessionTtl, config_.clock)
 {
     reloadCatalogue();
 }
@@ -145,7 +145,21 @@ bool Service::verifyStored(const std::optional<UserAccount>& account, std::strin
     return false;
 }
 
-bool Service::signedInHere(const CallContext& ctx, std::string_view user) const
+bool Service::provesPassword(const CallContext& ctx, std::string_view user, std::string_view password)
+{
+    if (!passwordMatches(user, password))
+        return false;
+    // The sign-in is a side effect here: a storage failure costs the caller its sign-in at worst,
+    // not the answer to the call it made.
+    try {
+        sessions_.signIn(user, ctx.peer);
+    } catch (const std::exception& e) {
+        std::cerr << "qzserver: renewing a sign-in failed: " << e.what() << '\n';
+    }
+    return true;
+}
+
+bool Service::signedInHere(const CallContext& ctx, std::string_view user)
 {
     return !user.empty() && sessions_.isLive(user, ctx.peer);
 }
@@ -321,10 +335,10 @@ std::string Service::pubyoukufile(const CallContext& ctx, const std::string& uNa
     });
 }
 
-std::string Service::update(const std::string& idx, const std::string& user, const std::string& password,
-                            const ResourceFields& fields, KindGroup group)
+std::string Service::update(const CallContext& ctx, const std::string& idx, const std::string& user,
+                            const std::string& password, const ResourceFields& fields, KindGroup group)
 {
-    if (!passwordMatches(user, password))
+    if (!provesPassword(ctx, user, password))
         return reply::kWrongCredentials;
     const auto number = parseIdx(idx);
     if (!number)
@@ -353,7 +367,7 @@ std::string Service::update(const std::string& idx, const std::string& user, con
     return std::string(reply::kUpdateRefused) + reply::kNoSuchResource;
 }
 
-std::string Service::fileupdate(const CallContext&, const std::string& idx, const std::string& uName,
+std::string Service::fileupdate(const CallContext& ctx, const std::string& idx, const std::string& uName,
                                 const std::string& uPass, const std::string& dytitle, const std::string& filename,
                                 const std::string& filesize, const std::string& filehash,
                                 const std::string& dyzhuyan, const std::string& playertype)
@@ -361,11 +375,11 @@ std::string Service::fileupdate(const CallContext&, const std::string& idx, cons
     return guarded("fileupdate", [&] {
         const ResourceFields fields{playertype, utf8::trim(filesize), utf8::trim(filehash),
                                     utf8::trim(dyzhuyan), utf8::trim(dytitle), filename};
-        return update(idx, uName, uPass, fields, KindGroup::PeerToPeer);
+        return update(ctx, idx, uName, uPass, fields, KindGroup::PeerToPeer);
     });
 }
 
-std::string Service::fileupdate2(const CallContext&, const std::string& idx, const std::string& uName,
+std::string Service::fileupdate2(const CallContext& ctx, const std::string& idx, const std::string& uName,
                                  const std::string& uPass, const std::string& playertype,
                                  const std::string& filetime, const std::string& fileid,
                                  const std::string& dyzhuyan, const std::string& filetitle)
@@ -374,13 +388,14 @@ std::string Service::fileupdate2(const CallContext&, const std::string& idx, con
         const std::string title = utf8::trim(filetitle);
         const ResourceFields fields{playertype, utf8::trim(filetime), utf8::trim(fileid), utf8::trim(dyzhuyan),
                                     title, title};
-        return update(idx, uName, uPass, fields, KindGroup::WebVideo);
+        return update(ctx, idx, uName, uPass, fields, KindGroup::WebVideo);
     });
 }
 
-std::string Service::remove(const std::string& idx, const std::string& user, const std::string& password)
+std::string Service::remove(const CallContext& ctx, const std::string& idx, const std::string& user,
+                            const std::string& password)
 {
-    if (!passwordMatches(user, password))
+    if (!provesPassword(ctx, user, password))
         return std::string(reply::kDeleteRefused) + reply::kWrongCredentials;
     const auto number = parseIdx(idx);
     if (!number)
@@ -399,24 +414,24 @@ std::string Service::remove(const std::string& idx, const std::string& user, con
 
 // Both delete any resource of the caller, whatever its kind: a row of the caller's list may still
 // show the kind it had before an update changed it.
-std::string Service::FileDel(const CallContext&, const std::string& idx, const std::string& uName,
+std::string Service::FileDel(const CallContext& ctx, const std::string& idx, const std::string& uName,
                              const std::string& uPass)
 {
-    return guarded("FileDel", [&] { return remove(idx, uName, uPass); });
+    return guarded("FileDel", [&] { return remove(ctx, idx, uName, uPass); });
 }
 
-std::string Service::FileDel2(const CallContext&, const std::string& idx, const std::string& uName,
+std::string Service::FileDel2(const CallContext& ctx, const std::string& idx, const std::string& uName,
                               const std::string& uPass)
 {
-    return guarded("FileDel2", [&] { return remove(idx, uName, uPass); });
+    return guarded("FileDel2", [&] { return remove(ctx, idx, uName, uPass); });
 }
 
 // Deletes the caller's resource of kind `playtype` (or `playtype2`) with the given file hash or video id.
-std::string Service::filedel3(const CallContext&, const std::string& playtype, const std::string& playtype2,
+std::string Service::filedel3(const CallContext& ctx, const std::string& playtype, const std::string& playtype2,
                               const std::string& vidorhash, const std::string& uName, const std::string& uPass)
 {
     return guarded("filedel3", [&]() -> std::string {
-        if (!passwordMatches(uName, uPass))
+        if (!provesPassword(ctx, uName, uPass))
             return std::string(reply::kDeleteRefused) + reply::kWrongCredentials;
         const std::string key = utf8::trim(vidorhash);
         bool deleted = false;
@@ -443,10 +458,10 @@ std::string Service::filedel3(const CallContext&, const std::string& playtype, c
     });
 }
 
-std::string Service::searchIn(CatalogueIndex::Scope scope, const std::string& keyword, const std::string& user,
-                              const std::string& password)
+std::string Service::searchIn(const CallContext& ctx, CatalogueIndex::Scope scope, const std::string& keyword,
+                              const std::string& user, const std::string& password)
 {
-    if (!passwordMatches(user, password))
+    if (!provesPassword(ctx, user, password))
         return reply::kWrongCredentials;
     const std::string trimmed = utf8::trim(keyword);
     if (trimmed.empty())
@@ -463,27 +478,28 @@ std::string Service::searchIn(CatalogueIndex::Scope scope, const std::string& ke
     return out;
 }
 
-std::string Service::search(const CallContext&, const std::string& SKeyWord, const std::string& uName,
+std::string Service::search(const CallContext& ctx, const std::string& SKeyWord, const std::string& uName,
                             const std::string& uPass)
 {
-    return guarded("search", [&] { return searchIn(CatalogueIndex::Scope::PeerToPeer, SKeyWord, uName, uPass); });
+    return guarded("search", [&] { return searchIn(ctx, CatalogueIndex::Scope::PeerToPeer, SKeyWord, uName, uPass); });
 }
 
-std::string Service::search2(const CallContext&, const std::string& SKeyWord, const std::string& uName,
+std::string Service::search2(const CallContext& ctx, const std::string& SKeyWord, const std::string& uName,
                              const std::string& uPass)
 {
-    return guarded("search2", [&] { return searchIn(CatalogueIndex::Scope::All, SKeyWord, uName, uPass); });
+    return guarded("search2", [&] { return searchIn(ctx, CatalogueIndex::Scope::All, SKeyWord, uName, uPass); });
 }
 
-std::string Service::search3(const CallContext&, const std::string& SKeyWord, const std::string& uName,
+std::string Service::search3(const CallContext& ctx, const std::string& SKeyWord, const std::string& uName,
                              const std::string& uPass)
 {
-    return guarded("search3", [&] { return searchIn(CatalogueIndex::Scope::WebVideo, SKeyWord, uName, uPass); });
+    return guarded("search3", [&] { return searchIn(ctx, CatalogueIndex::Scope::WebVideo, SKeyWord, uName, uPass); });
 }
 
-std::string Service::publishedList(const std::string& user, const std::string& password, bool peerToPeerOnly)
+std::string Service::publishedList(const CallContext& ctx, const std::string& user, const std::string& password,
+                                   bool peerToPeerOnly)
 {
-    if (!passwordMatches(user, password))
+    if (!provesPassword(ctx, user, password))
         return reply::kWrongCredentials;
     std::vector<std::string> lines;
     for (const auto& r : storage_.resourcesOf(user, config_.limits.publishedListMax)) {
@@ -496,14 +512,14 @@ std::string Service::publishedList(const std::string& user, const std::string& p
     return joinLines(lines);
 }
 
-std::string Service::getpublisher(const CallContext&, const std::string& uName, const std::string& uPass)
+std::string Service::getpublisher(const CallContext& ctx, const std::string& uName, const std::string& uPass)
 {
-    return guarded("getpublisher", [&] { return publishedList(uName, uPass, true); });
+    return guarded("getpublisher", [&] { return publishedList(ctx, uName, uPass, true); });
 }
 
-std::string Service::getpublisher2(const CallContext&, const std::string& uName, const std::string& uPass)
+std::string Service::getpublisher2(const CallContext& ctx, const std::string& uName, const std::string& uPass)
 {
-    return guarded("getpublisher2", [&] { return publishedList(uName, uPass, false); });
+    return guarded("getpublisher2", [&] { return publishedList(ctx, uName, uPass, false); });
 }
 
 std::string Service::getversion(const CallContext&)
@@ -573,7 +589,7 @@ std::string Service::upstatus(const CallContext& ctx, const std::string& uName, 
                               const std::string&)
 {
     return guarded("upstatus", [&]() -> std::string {
-        if (sessions_.renew(uName, ctx.peer))
+        if (!uName.empty() && sessions_.renew(uName, ctx.peer))
             return reply::kOnline;
         if (!uPass.empty() && passwordMatches(uName, uPass)) {
             sessions_.signIn(uName, ctx.peer);
@@ -629,11 +645,11 @@ std::string Service::getkeyword(const CallContext&)
     });
 }
 
-std::string Service::delkeyword(const CallContext&, const std::string& uName, const std::string& uPass,
+std::string Service::delkeyword(const CallContext& ctx, const std::string& uName, const std::string& uPass,
                                 const std::string& keyword)
 {
     return guarded("delkeyword", [&]() -> std::string {
-        if (!passwordMatches(uName, uPass))
+        if (!provesPassword(ctx, uName, uPass))
             return std::string(reply::kDeleteRefused) + reply::kWrongCredentials;
         if (!utf8::isValid(keyword) || !storage_.deleteKeyword(uName, utf8::foldToUtf8(utf8::trim(keyword))))
             return reply::kKeywordNotYours;

@@ -5,7 +5,8 @@
 // Who may do what:
 // - operations that carry a password check it (Argon2id once, then a keyed digest cache);
 // - operations that carry only a user name act for a user with a live sign-in from the
-//   caller's address (UserLogin or a heartbeat within the session lifetime);
+//   caller's address: within the session lifetime of the last call from there that proved the
+//   password (UserLogin, a search, a listing, an update or deletion) or of the last heartbeat;
 // - updates and deletions act only on the caller's own resources.
 // A search with a wrong password answers kWrongCredentials as its only line.
 #include <cstdint>
@@ -93,17 +94,22 @@ private:
     // Full Argon2id check; an unknown user costs as much as a known one, so that the time of a
     // refusal does not tell whether the account exists.
     bool verifyStored(const std::optional<UserAccount>& account, std::string_view password);
-    bool signedInHere(const CallContext& ctx, std::string_view user) const;
+    // The password check of an operation that carries one; a proven password also starts or
+    // renews the caller's sign-in at its address.
+    bool provesPassword(const CallContext& ctx, std::string_view user, std::string_view password);
+    bool signedInHere(const CallContext& ctx, std::string_view user);
     bool acceptableSecret(std::string_view secret) const;
 
-    std::string searchIn(CatalogueIndex::Scope scope, const std::string& keyword, const std::string& user,
-                         const std::string& password);
+    std::string searchIn(const CallContext& ctx, CatalogueIndex::Scope scope, const std::string& keyword,
+                         const std::string& user, const std::string& password);
     std::string publish(const CallContext& ctx, const std::string& user, const ResourceFields& fields,
                         KindGroup group);
-    std::string update(const std::string& idx, const std::string& user, const std::string& password,
-                       const ResourceFields& fields, KindGroup group);
-    std::string remove(const std::string& idx, const std::string& user, const std::string& password);
-    std::string publishedList(const std::string& user, const std::string& password, bool peerToPeerOnly);
+    std::string update(const CallContext& ctx, const std::string& idx, const std::string& user,
+                       const std::string& password, const ResourceFields& fields, KindGroup group);
+    std::string remove(const CallContext& ctx, const std::string& idx, const std::string& user,
+                       const std::string& password);
+    std::string publishedList(const CallContext& ctx, const std::string& user, const std::string& password,
+                              bool peerToPeerOnly);
     std::string chatLines(std::int64_t afterId, std::size_t limit);
 
     // Refusal reason for fields that cannot go into the catalogue, or nothing when they can.

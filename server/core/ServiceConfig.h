@@ -57,8 +57,12 @@ struct ServiceConfig {
     ServiceLimits limits;
     PasswordHashLimits passwordHashing;
 
-    // A sign-in stays live this long after the last UserLogin or heartbeat from its address.
-    std::chrono::seconds sessionTtl{60};
+    // A sign-in stays live this long after the last call from its address that proved the
+    // password (UserLogin, searches, listings, updates, deletions) or the last heartbeat. The
+    // client beats every 10 s (HeartbeatWorker::kInterval), and its searches carry the password,
+    // so ten minutes ride out a restart of the server or a short network outage, and a client
+    // that was away longer is signed in again by its next search.
+    std::chrono::seconds sessionTtl{600};
 
     // Time source of expiry and of the time texts in replies; tests move it by hand.
     Clock clock = [] { return std::chrono::system_clock::now(); };

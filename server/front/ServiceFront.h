@@ -5,6 +5,7 @@
 //   POST /qzService.dll/soap/IqzService  SOAP 1.1 calls of IqzService → ServiceOperations
 //   GET  /qzService.dll/wsdl/IqzService  the service description
 //   GET  /login2.html … /tuiguang.html   the fixed pages of the service host
+//   GET  /  /Plus/Live/                  the maker's home and film live pages
 //   GET  /play/qz<code>.php?…            the play pages
 //
 // A connection stays open after a page or the description (HTTP keep-alive, a bounded number of

@@ -9,15 +9,20 @@ namespace qz::server {
 namespace {
 
 constexpr const char* kPaths[] = {
-    "/login2.html", "/liaotian.html", "/userView.html", "/tupian.html", "/tv.html", "/tuiguang.html", nullptr,
+    "/", "/login2.html", "/liaotian.html", "/userView.html", "/tupian.html", "/tv.html", "/tuiguang.html",
+    "/Plus/Live/", nullptr,
 };
 
-std::string readResource(const char* path)
+// A folder's page is its index.html, as a web server's.
+std::string readResource(std::string_view path)
 {
-    QFile file(QStringLiteral(":/qzpages") + QString::fromLatin1(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(std::string("page missing from the program's resources: ") + path);
-    return file.readAll().toStdString();
+    QString file = QStringLiteral(":/qzpages") + QString::fromLatin1(path.data(), qsizetype(path.size()));
+    if (path.ends_with('/'))
+        file += QStringLiteral("index.html");
+    QFile resource(file);
+    if (!resource.open(QIODevice::ReadOnly))
+        throw std::runtime_error("page missing from the program's resources: " + file.toStdString());
+    return resource.readAll().toStdString();
 }
 
 }  // namespace

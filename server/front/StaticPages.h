@@ -1,6 +1,7 @@
 #pragma once
 // The fixed web pages of the service host (banner, chat, cloud films, photo wall, live TV,
-// promoter page), compiled into the program as Qt resources and read once.
+// promoter page) and of the maker's sites that a default build points at this host (home page
+// "/", film live page "/Plus/Live/"), compiled into the program as Qt resources and read once.
 #include <map>
 #include <string>
 #include <string_view>

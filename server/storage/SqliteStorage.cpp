@@ -65,6 +65,15 @@ const std::array<const char*, SqliteStorage::kSchemaVersion> kMigrations{
         text TEXT NOT NULL,
         reported_at INTEGER NOT NULL);
     )",
+    // 3: sign-ins, so that they outlive a restart of the server
+    R"(
+    CREATE TABLE sessions(
+        user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+        peer TEXT NOT NULL,
+        last_seen INTEGER NOT NULL,
+        PRIMARY KEY(user_id, peer)) WITHOUT ROWID;
+    CREATE INDEX sessions_by_last_seen ON sessions(last_seen);
+    )",
 };
 
 const char* const kResourceColumns =
@@ -516,6 +525,71 @@ std::vector<ResourceReport> SqliteStorage::latestReports(std::size_t limit)
         while (q.step())
             out.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4)});
         return out;
+    });
+}
+
+// --- sessions ---
+
+bool SqliteStorage::openSession(std::string_view user, std::string_view peer, std::int64_t now)
+{
+    return write([&](SqliteConnection& db) {
+        auto q = db.prepare(
+            "INSERT INTO sessions(user_id, peer, last_seen) SELECT id, ?2, ?3 FROM users WHERE name = ?1 "
+            "ON CONFLICT(user_id, peer) DO UPDATE SET last_seen = excluded.last_seen");
+        q.bind(1, user).bind(2, peer).bind(3, now);
+        return q.run() == 1;
+    });
+}
+
+bool SqliteStorage::renewSession(std::string_view user, std::string_view peer, std::int64_t now,
+                                 std::int64_t seenSince)
+{
+    return write([&](SqliteConnection& db) {
+        auto q = db.prepare(
+            "UPDATE sessions SET last_seen = ?3 WHERE peer = ?2 AND last_seen >= ?4 "
+            "AND user_id = (SELECT id FROM users WHERE name = ?1)");
+        q.bind(1, user).bind(2, peer).bind(3, now).bind(4, seenSince);
+        return q.run() == 1;
+    });
+}
+
+std::optional<std::int64_t> SqliteStorage::sessionLastSeen(std::string_view user, std::string_view peer)
+{
+    return read([&](SqliteConnection& db) -> std::optional<std::int64_t> {
+        auto q = db.prepare(
+            "SELECT s.last_seen FROM sessions s JOIN users u ON u.id = s.user_id WHERE u.name = ?1 AND s.peer = ?2");
+        q.bind(1, user).bind(2, peer);
+        if (!q.step())
+            return std::nullopt;
+        return q.integer(0);
+    });
+}
+
+bool SqliteStorage::endSession(std::string_view user, std::string_view peer)
+{
+    return write([&](SqliteConnection& db) {
+        auto q = db.prepare(
+            "DELETE FROM sessions WHERE peer = ?2 AND user_id = (SELECT id FROM users WHERE name = ?1)");
+        q.bind(1, user).bind(2, peer);
+        return q.run() == 1;
+    });
+}
+
+std::size_t SqliteStorage::endSessionsOf(std::string_view user)
+{
+    return write([&](SqliteConnection& db) {
+        auto q = db.prepare("DELETE FROM sessions WHERE user_id = (SELECT id FROM users WHERE name = ?1)");
+        q.bind(1, user);
+        return static_cast<std::size_t>(q.run());
+    });
+}
+
+std::size_t SqliteStorage::purgeSessions(std::int64_t seenBefore)
+{
+    return write([&](SqliteConnection& db) {
+        auto q = db.prepare("DELETE FROM sessions WHERE last_seen < ?1");
+        q.bind(1, seenBefore);
+        return static_cast<std::size_t>(q.run());
     });
 }
 

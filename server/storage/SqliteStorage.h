@@ -15,7 +15,7 @@ class SqliteConnection;
 
 class SqliteStorage : public Storage {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     struct Options {
         std::size_t chatRetention = 10000;  // messages kept; older ones are dropped on insert
@@ -62,6 +62,14 @@ public:
 
     bool addReport(const ResourceReport& report) override;
     std::vector<ResourceReport> latestReports(std::size_t limit) override;
+
+    bool openSession(std::string_view user, std::string_view peer, std::int64_t now) override;
+    bool renewSession(std::string_view user, std::string_view peer, std::int64_t now,
+                      std::int64_t seenSince) override;
+    std::optional<std::int64_t> sessionLastSeen(std::string_view user, std::string_view peer) override;
+    bool endSession(std::string_view user, std::string_view peer) override;
+    std::size_t endSessionsOf(std::string_view user) override;
+    std::size_t purgeSessions(std::int64_t seenBefore) override;
 
 private:
     class ReaderLease;

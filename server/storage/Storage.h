@@ -131,6 +131,20 @@ public:
     // Reports of broken resources, for the operators; newest first.
     virtual bool addReport(const ResourceReport& report) = 0;
     virtual std::vector<ResourceReport> latestReports(std::size_t limit) = 0;
+
+    // Sign-ins: a user bound to a client address, with the time the sign-in was last proven or
+    // renewed. openSession starts one or moves its time (false when the user does not exist);
+    // renewSession moves the time only of a sign-in last seen at `seenSince` or later, so that
+    // a renewal never brings back one that ended or lapsed meanwhile.
+    virtual bool openSession(std::string_view user, std::string_view peer, std::int64_t now) = 0;
+    virtual bool renewSession(std::string_view user, std::string_view peer, std::int64_t now,
+                              std::int64_t seenSince) = 0;
+    virtual std::optional<std::int64_t> sessionLastSeen(std::string_view user, std::string_view peer) = 0;
+    virtual bool endSession(std::string_view user, std::string_view peer) = 0;
+    // Ends every sign-in of the user; answers how many there were.
+    virtual std::size_t endSessionsOf(std::string_view user) = 0;
+    // Drops the sign-ins last seen before `seenBefore`; answers how many.
+    virtual std::size_t purgeSessions(std::int64_t seenBefore) = 0;
 };
 
 }  // namespace qz::server

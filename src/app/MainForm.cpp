@@ -507,7 +507,7 @@ void TForm1::N12Click() { Label6Click(); }
 void TForm1::N1Click() { platform().OpenInInternetExplorer(QStringLiteral(QZ_MAKER_SITE)); }
 
 void TForm1::N21Click() {
-    const QUrl live = QUrl(QStringLiteral(QZ_MAKER_SITE)).resolved(QUrl(QStringLiteral("/Plus/Live/")));
+    const QUrl live = QUrl(QStringLiteral(QZ_FILM_SITE)).resolved(QUrl(QStringLiteral("/Plus/Live/")));
     platform().OpenInInternetExplorer(live.toString());
 }
 

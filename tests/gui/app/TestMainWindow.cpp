@@ -285,8 +285,9 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("address");
         const QUrl site(QStringLiteral(QZ_MAKER_SITE));
+        const QUrl filmSite(QStringLiteral(QZ_FILM_SITE));
         QTest::newRow("官方网站") << "N1" << site.toString();
-        QTest::newRow("翠鸮电影网直播系统") << "N21" << site.resolved(QUrl(QStringLiteral("/Plus/Live/"))).toString();
+        QTest::newRow("翠鸮电影网直播系统") << "N21" << filmSite.resolved(QUrl(QStringLiteral("/Plus/Live/"))).toString();
     }
     void makersPagesOpenInTheBrowser() {
         QFETCH(QString, control);

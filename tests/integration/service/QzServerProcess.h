@@ -19,17 +19,7 @@ public:
                                           QStringLiteral("--db"), dir_.filePath(QStringLiteral("qz.db"))}
                               + extraArguments);
         process_.setReadChannel(QProcess::StandardError);
-        process_.start();
-        QElapsedTimer timer;
-        timer.start();
-        const QRegularExpression listening(QStringLiteral("qzserver listening on 127\\.0\\.0\\.1:(\\d+)"));
-        while (port_ == 0 && timer.elapsed() < 60000 && process_.state() != QProcess::NotRunning) {
-            process_.waitForReadyRead(1000);
-            log_ += process_.readAllStandardError();
-            const QRegularExpressionMatch m = listening.match(QString::fromUtf8(log_));
-            if (m.hasMatch())
-                port_ = m.captured(1).toInt();
-        }
+        start();
     }
     ~QzServerProcess()
     {
@@ -54,6 +44,16 @@ public:
         return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
 
+    // Stops the program and starts it again on the same database (on a new port); true when it
+    // stopped cleanly and came up again.
+    bool restart()
+    {
+        if (!stop())
+            return false;
+        start();
+        return port_ > 0;
+    }
+
     // Everything the program wrote to standard error so far.
     QByteArray log()
     {
@@ -62,6 +62,23 @@ public:
     }
 
 private:
+    void start()
+    {
+        port_ = 0;
+        const qsizetype seen = log_.size();
+        process_.start();
+        QElapsedTimer timer;
+        timer.start();
+        const QRegularExpression listening(QStringLiteral("qzserver listening on 127\\.0\\.0\\.1:(\\d+)"));
+        while (port_ == 0 && timer.elapsed() < 60000 && process_.state() != QProcess::NotRunning) {
+            process_.waitForReadyRead(1000);
+            log_ += process_.readAllStandardError();
+            const QRegularExpressionMatch m = listening.match(QString::fromUtf8(log_.mid(seen)));
+            if (m.hasMatch())
+                port_ = m.captured(1).toInt();
+        }
+    }
+
     QTemporaryDir dir_;
     QProcess process_;
     QByteArray log_;

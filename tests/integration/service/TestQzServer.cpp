@@ -1,6 +1,6 @@
 // The real qzserver program through the client's ServiceProxy: every operation with the reply
-// shapes the client relies on, its pages and description, bad requests, many clients, its
-// command line and its stopping on a signal.
+// shapes the client relies on, sign-ins across a restart and after a lapse, its pages and
+// description, bad requests, many clients, its command line and its stopping on a signal.
 #include "QzServerProcess.h"
 #include "RawHttp.h"
 #include "ResourceRecord.h"
@@ -62,6 +62,8 @@ private slots:
     void search();
     void publishUpdateAndDelete();
     void community();
+    void signInOutlivesARestart();
+    void searchBringsBackALapsedSignIn();
     void pagesAndDescription();
     void badRequestThenGoodCall();
     void concurrentClients();
@@ -238,6 +240,72 @@ void TestQzServer::community()
     QVERIFY(seen);
 }
 
+namespace {
+
+const QString kNotSignedIn = QStringLiteral("您尚未登录或登录已过期,请重新登录。");
+const QString kViewTaken = QStringLiteral("已记录");
+const QString kNothingFound = QStringLiteral("未找到任何结果");
+
+// Registers `user` and signs it in; the proxy stays at the address it was made for.
+void signUp(ServiceProxy& p, const QString& user, const QString& password)
+{
+    QCOMPARE(p.userReg(user, password, QStringLiteral("safe-code-9"), QString()),
+             QStringLiteral("注册成功！请返回登录页登录。"));
+    QCOMPARE(p.UserLogin(user, password, QStringLiteral("3.073")), QStringLiteral("登录成功"));
+}
+
+QString reportView(ServiceProxy& p, const QString& user, int port)
+{
+    return p.pubView(user, QStringLiteral("甲.rmvb"),
+                     QStringLiteral("http://127.0.0.1:%1/play/qzqvod.php?s=1&h=AB&f=x.rmvb").arg(port),
+                     QStringLiteral("快播高清"), QString());
+}
+
+} // namespace
+
+void TestQzServer::signInOutlivesARestart()
+{
+    QzServerProcess server(QStringList{});
+    QVERIFY2(server.port() > 0, server.log().constData());
+    const QString user = QStringLiteral("重启测试用户01");
+    const QString password = QStringLiteral("restart-pass-1");
+    {
+        ServiceProxy p(QStringLiteral("127.0.0.1"), server.port());
+        signUp(p, user, password);
+        QCOMPARE(p.userReg(QStringLiteral("never_signed_in"), password, QStringLiteral("safe-code-9"), QString()),
+                 QStringLiteral("注册成功！请返回登录页登录。"));
+    }
+    QVERIFY2(server.restart(), server.log().constData());
+
+    ServiceProxy p(QStringLiteral("127.0.0.1"), server.port());
+    QCOMPARE(reportView(p, user, server.port()), kViewTaken);
+    QCOMPARE(p.search(QStringLiteral("让子弹飞"), user, password), kNothingFound);
+    QCOMPARE(reportView(p, user, server.port()), kViewTaken);
+    QCOMPARE(p.upstatus(user, QString(), QString()), QStringLiteral("在线"));
+    // the stored sign-ins are that user's only
+    QCOMPARE(reportView(p, QStringLiteral("never_signed_in"), server.port()), kNotSignedIn);
+}
+
+void TestQzServer::searchBringsBackALapsedSignIn()
+{
+    QzServerProcess server(QStringList{QStringLiteral("--session-lifetime"), QStringLiteral("2")});
+    QVERIFY2(server.port() > 0, server.log().constData());
+    const QString user = QStringLiteral("过期测试用户01");
+    const QString password = QStringLiteral("lapse-pass-1");
+    ServiceProxy p(QStringLiteral("127.0.0.1"), server.port());
+    signUp(p, user, password);
+    // a view report without fields is refused for them while the sign-in lives, and stores nothing
+    QCOMPARE(p.pubView(user, QString(), QString(), QString(), QString()), QStringLiteral("记录失败:内容不完整或格式错误。"));
+    QTRY_COMPARE_WITH_TIMEOUT(p.pubView(user, QString(), QString(), QString(), QString()), kNotSignedIn, 15000);
+    // a lapsed sign-in stays lapsed over a restart, and the heartbeat alone does not bring it back
+    QVERIFY2(server.restart(), server.log().constData());
+    ServiceProxy after(QStringLiteral("127.0.0.1"), server.port());
+    QCOMPARE(after.upstatus(user, QString(), QString()), kNotSignedIn);
+    QCOMPARE(reportView(after, user, server.port()), kNotSignedIn);
+    QCOMPARE(after.search2(QStringLiteral("让子弹飞"), user, password), kNothingFound);
+    QCOMPARE(reportView(after, user, server.port()), kViewTaken);
+}
+
 void TestQzServer::pagesAndDescription()
 {
     const RawResponse description =
@@ -247,7 +315,7 @@ void TestQzServer::pagesAndDescription()
                                                       QStringLiteral("IqzServicePort")),
              std::optional<QString>(QStringLiteral("http://films.example.org:8099/qzService.dll/soap/IqzService")));
     for (const char* page : {"/login2.html", "/liaotian.html", "/userView.html?uName=a", "/tupian.html?keyword=a",
-                             "/tv.html", "/tuiguang.html"})
+                             "/tv.html", "/tuiguang.html", "/", "/Plus/Live/"})
         QCOMPARE(rawExchange(server_->port(), httpGet(page)).status, 200);
     const RawResponse play = rawExchange(
         server_->port(), "GET /play/qzbdhd.php?s=5&h=CD&f=" + qz::FormEncode(QStringLiteral("乙 片.rmvb")).toLatin1()
@@ -320,6 +388,7 @@ void TestQzServer::refusesBadCommandLine_data()
     QTest::newRow("bare IPv6 listen address") << QStringList{"--listen", "::1:8099"} << 2 << "--listen";
     QTest::newRow("port out of range") << QStringList{"--listen", "127.0.0.1:70000"} << 2 << "--listen";
     QTest::newRow("no threads") << QStringList{"--threads", "0"} << 2 << "--threads";
+    QTest::newRow("no session lifetime") << QStringList{"--session-lifetime", "0"} << 2 << "--session-lifetime";
     QTest::newRow("public URL not http") << QStringList{"--public-url", "ftp://x/"} << 2 << "--public-url";
     QTest::newRow("play host not http") << QStringList{"--play-host", "javascript:alert(1)"} << 2 << "--play-host";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "bogus";

@@ -148,17 +148,29 @@ private slots:
 void TestServiceFront::staticPages_data()
 {
     QTest::addColumn<QByteArray>("path");
-    QTest::newRow("banner") << QByteArray("/login2.html");
-    QTest::newRow("chat") << QByteArray("/liaotian.html");
-    QTest::newRow("cloud films, with the user query") << QByteArray("/userView.html?uName=%D5%C5%C8%FD");
-    QTest::newRow("photo wall, with the keyword query") << QByteArray("/tupian.html?keyword=abc+%D6%D0");
-    QTest::newRow("live TV") << QByteArray("/tv.html");
-    QTest::newRow("promoter") << QByteArray("/tuiguang.html");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("texts");  // besides the title
+    QTest::newRow("banner") << QByteArray("/login2.html") << "翠鸮快映" << QStringList{};
+    QTest::newRow("chat") << QByteArray("/liaotian.html") << "翠鸮快映聊天室" << QStringList{};
+    QTest::newRow("cloud films, with the user query")
+        << QByteArray("/userView.html?uName=%D5%C5%C8%FD") << "云影院" << QStringList{};
+    QTest::newRow("photo wall, with the keyword query")
+        << QByteArray("/tupian.html?keyword=abc+%D6%D0") << "照片墙" << QStringList{};
+    QTest::newRow("live TV") << QByteArray("/tv.html") << "翠鸮快映电视直播" << QStringList{};
+    QTest::newRow("promoter") << QByteArray("/tuiguang.html") << "翠鸮快映推广员申请" << QStringList{};
+    QTest::newRow("maker's home page")
+        << QByteArray("/") << "翠鸮快映官方网站"
+        << QStringList{"<h1>翠鸮快映</h1>", "<a href=\"/Plus/Live/\">翠鸮电影网直播系统</a>"};
+    QTest::newRow("film site's live page")
+        << QByteArray("/Plus/Live/") << "翠鸮电影网直播系统"
+        << QStringList{"<h1>翠鸮电影网直播系统</h1>", "<a href=\"/tv.html\">翠鸮快映电视直播</a>"};
 }
 
 void TestServiceFront::staticPages()
 {
     QFETCH(QByteArray, path);
+    QFETCH(QString, title);
+    QFETCH(QStringList, texts);
     EchoOperations ops;
     FrontRunner runner(ops);
     const RawResponse response = rawExchange(runner.port(), httpGet(path));
@@ -174,6 +186,10 @@ void TestServiceFront::staticPages()
     QVERIFY(!response.body.contains("http://"));
     QVERIFY(!response.body.contains("https://"));
     QCOMPARE(response.header("Content-Length").toInt(), response.body.size());
+    const QString body = QString::fromUtf8(response.body);
+    QVERIFY2(body.contains("<title>" + title + "</title>"), qPrintable(body.left(300)));
+    for (const QString& text : texts)
+        QVERIFY2(body.contains(text), qPrintable(text));
 }
 
 void TestServiceFront::descriptionAddress_data()

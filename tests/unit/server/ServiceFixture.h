@@ -50,15 +50,23 @@ struct ServiceFixture {
     CallContext here{"10.0.0.1"};
     CallContext elsewhere{"10.0.0.2"};
 
-    explicit ServiceFixture(ServiceConfig config = {})
+    explicit ServiceFixture(ServiceConfig config = {}) : config_(std::move(config))
     {
-        storage = std::make_unique<SqliteStorage>(path());
-        config.passwordHashing = PasswordHashLimits::minimal();
-        config.clock = time.clock();
-        service = std::make_unique<Service>(*storage, std::move(config));
+        config_.passwordHashing = PasswordHashLimits::minimal();
+        config_.clock = time.clock();
+        open();
     }
 
     std::string path() const { return dir.filePath("qz.db").toStdString(); }
+
+    // Ends the service and its storage and starts them again on the same file, as a restart of
+    // the server does.
+    void restart()
+    {
+        service.reset();
+        storage.reset();
+        open();
+    }
 
     // Registers the account and signs it in from `ctx`; fails the test when either is refused.
     void signUp(const std::string& name, const std::string& password, const CallContext& ctx)
@@ -66,6 +74,15 @@ struct ServiceFixture {
         QCOMPARE(q(service->userReg(ctx, name, password, "safe-" + password, "")), q(reply::kRegistered));
         QCOMPARE(q(service->UserLogin(ctx, name, password, "3.073")), q(reply::kLoggedIn));
     }
+
+private:
+    void open()
+    {
+        storage = std::make_unique<SqliteStorage>(path());
+        service = std::make_unique<Service>(*storage, config_);
+    }
+
+    ServiceConfig config_;
 };
 
 }  // namespace qz::server::test

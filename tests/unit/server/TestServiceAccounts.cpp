@@ -158,9 +158,10 @@ void TestServiceAccounts::passwordChangeRetiresTheOldPasswordEverywhere()
     QCOMPARE(q(f.service->search2(f.here, "x", "sunqian", "old-pass")), q(reply::kNothingFound));
     QCOMPARE(q(f.service->ChangePass(f.elsewhere, "sunqian", "safe-old-pass", "new-pass")), q(reply::kPasswordChanged));
     QCOMPARE(q(f.service->search2(f.here, "x", "sunqian", "old-pass")), q(reply::kWrongCredentials));
-    QCOMPARE(q(f.service->search2(f.here, "x", "sunqian", "new-pass")), q(reply::kNothingFound));
-    // and the sign-in made with the old password is over
+    // and the sign-in made with the old password is over, until the new one is proven
     QCOMPARE(q(f.service->sendstr(f.here, "sunqian", "hi")), q(reply::kNotSignedIn));
+    QCOMPARE(q(f.service->search2(f.here, "x", "sunqian", "new-pass")), q(reply::kNothingFound));
+    QCOMPARE(q(f.service->sendstr(f.here, "sunqian", "hi")), q(reply::kChatTaken));
 }
 
 void TestServiceAccounts::refusedPasswordBeforeRegistrationDoesNotStick()

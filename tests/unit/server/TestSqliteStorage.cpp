@@ -1,5 +1,5 @@
 // SqliteStorage against real files: accounts, catalogue writes and their transactions, the
-// community tables, retention, migrations of older files and concurrent use.
+// community tables, retention, sign-ins, migrations of older files and concurrent use.
 #include <atomic>
 #include <thread>
 
@@ -43,6 +43,8 @@ void rawExec(const std::string& path, const std::string& sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
+using Seen = std::optional<std::int64_t>;
+
 }  // namespace
 
 class TestSqliteStorage : public QObject {
@@ -73,7 +75,12 @@ private slots:
     void viewsAndReportsNewestFirst();
     void writesForUnknownUsersAreRefused();
 
+    void sessionsArePerUserAndAddress();
+    void renewalNeedsARecentSession();
+    void sessionsEndAndArePurged();
+
     void freshFileHasLatestSchema();
+    void olderFileIsMigratedWithItsData_data();
     void olderFileIsMigratedWithItsData();
     void newerFileIsRefused();
     void reopeningKeepsData();
@@ -329,20 +336,95 @@ void TestSqliteStorage::writesForUnknownUsersAreRefused()
     QVERIFY(storage.chatMessagesAfter(0, 10).empty());
 }
 
+void TestSqliteStorage::sessionsArePerUserAndAddress()
+{
+    const std::string path = freshPath();
+    {
+        SqliteStorage storage(path);
+        QVERIFY(storage.createUser(account("alice1")));
+        QVERIFY(storage.createUser(account("bob222")));
+        QVERIFY(!storage.openSession("ghost", "10.0.0.1", 100));
+        QVERIFY(storage.openSession("alice1", "10.0.0.1", 100));
+        QVERIFY(storage.openSession("alice1", "10.0.0.2", 110));
+        QVERIFY(storage.openSession("bob222", "10.0.0.1", 120));
+        // opening again moves the time of that one only
+        QVERIFY(storage.openSession("alice1", "10.0.0.1", 130));
+        // the address is matched literally, with no pattern or case folding
+        QVERIFY(storage.openSession("alice1", "fe80::A%1'--", 140));
+    }
+    SqliteStorage storage(path);  // kept in the file
+    QCOMPARE(storage.sessionLastSeen("alice1", "10.0.0.1"), Seen(130));
+    QCOMPARE(storage.sessionLastSeen("alice1", "10.0.0.2"), Seen(110));
+    QCOMPARE(storage.sessionLastSeen("bob222", "10.0.0.1"), Seen(120));
+    QCOMPARE(storage.sessionLastSeen("alice1", "fe80::A%1'--"), Seen(140));
+    QCOMPARE(storage.sessionLastSeen("alice1", "fe80::a%1'--"), Seen());
+    QCOMPARE(storage.sessionLastSeen("bob222", "10.0.0.2"), Seen());
+    QCOMPARE(storage.sessionLastSeen("ghost", "10.0.0.1"), Seen());
+}
+
+void TestSqliteStorage::renewalNeedsARecentSession()
+{
+    SqliteStorage storage(freshPath());
+    QVERIFY(storage.createUser(account("alice1")));
+    QVERIFY(!storage.renewSession("alice1", "10.0.0.1", 200, 0));  // none to renew
+    QCOMPARE(storage.sessionLastSeen("alice1", "10.0.0.1"), Seen());
+    QVERIFY(storage.openSession("alice1", "10.0.0.1", 100));
+    QVERIFY(!storage.renewSession("alice1", "10.0.0.1", 200, 101));  // lapsed
+    QCOMPARE(storage.sessionLastSeen("alice1", "10.0.0.1"), Seen(100));
+    QVERIFY(storage.renewSession("alice1", "10.0.0.1", 200, 100));
+    QCOMPARE(storage.sessionLastSeen("alice1", "10.0.0.1"), Seen(200));
+    QVERIFY(!storage.renewSession("alice1", "10.0.0.2", 300, 0));  // another address
+    QVERIFY(!storage.renewSession("ghost", "10.0.0.1", 300, 0));
+}
+
+void TestSqliteStorage::sessionsEndAndArePurged()
+{
+    SqliteStorage storage(freshPath());
+    for (const char* name : {"alice1", "bob222", "carol3"})
+        QVERIFY(storage.createUser(account(name)));
+    QVERIFY(storage.openSession("alice1", "10.0.0.1", 100));
+    QVERIFY(storage.openSession("alice1", "10.0.0.2", 100));
+    QVERIFY(storage.openSession("alice1", "10.0.0.3", 100));
+    QVERIFY(storage.openSession("bob222", "10.0.0.1", 100));
+    QVERIFY(storage.openSession("carol3", "10.0.0.1", 150));
+
+    QVERIFY(storage.endSession("alice1", "10.0.0.1"));
+    QVERIFY(!storage.endSession("alice1", "10.0.0.1"));
+    QVERIFY(!storage.renewSession("alice1", "10.0.0.1", 120, 0));  // an ended one does not come back
+    QCOMPARE(storage.sessionLastSeen("alice1", "10.0.0.1"), Seen());
+    QCOMPARE(storage.sessionLastSeen("alice1", "10.0.0.2"), Seen(100));
+
+    QCOMPARE(storage.endSessionsOf("alice1"), std::size_t{2});
+    QCOMPARE(storage.sessionLastSeen("alice1", "10.0.0.3"), Seen());
+    QCOMPARE(storage.sessionLastSeen("bob222", "10.0.0.1"), Seen(100));
+
+    QCOMPARE(storage.purgeSessions(150), std::size_t{1});
+    QCOMPARE(storage.sessionLastSeen("bob222", "10.0.0.1"), Seen());
+    QCOMPARE(storage.sessionLastSeen("carol3", "10.0.0.1"), Seen(150));
+}
+
 void TestSqliteStorage::freshFileHasLatestSchema()
 {
     SqliteStorage storage(freshPath());
     QCOMPARE(storage.schemaVersion(), SqliteStorage::kSchemaVersion);
 }
 
+void TestSqliteStorage::olderFileIsMigratedWithItsData_data()
+{
+    QTest::addColumn<int>("version");
+    for (int version = 1; version < SqliteStorage::kSchemaVersion; ++version)
+        QTest::addRow("version %d", version) << version;
+}
+
 void TestSqliteStorage::olderFileIsMigratedWithItsData()
 {
+    QFETCH(int, version);
     const std::string path = freshPath();
     {
         SqliteStorage::Options old;
-        old.targetSchemaVersion = 1;
+        old.targetSchemaVersion = version;
         SqliteStorage storage(path, old);
-        QCOMPARE(storage.schemaVersion(), 1);
+        QCOMPARE(storage.schemaVersion(), version);
         QVERIFY(storage.createUser(account("veteran")));
         QCOMPARE(storage.publishResource("veteran", qvod("OLD1"), 1, 1).outcome, WriteOutcome::Done);
         QVERIFY(storage.addChatMessage("veteran", "旧消息", 2).has_value());
@@ -353,9 +435,11 @@ void TestSqliteStorage::olderFileIsMigratedWithItsData()
         QVERIFY(storage.findUser("veteran").has_value());
         QCOMPARE(storage.resourceCount(), std::size_t{1});
         QCOMPARE(storage.chatMessagesAfter(0, 10).size(), std::size_t{1});
-        // the tables of version 2 work on the migrated file
+        // the later tables work on the migrated file
         QCOMPARE(storage.addKeyword("veteran", "旧片", "旧片", 3), WriteOutcome::Done);
         QVERIFY(storage.addView(ViewEntry{0, "veteran", "n", "http://h", "优酷视频", "", 4}));
+        QVERIFY(storage.openSession("veteran", "10.0.0.1", 5));
+        QCOMPARE(storage.sessionLastSeen("veteran", "10.0.0.1"), Seen(5));
     }
 }
 

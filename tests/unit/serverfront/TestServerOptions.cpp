@@ -1,5 +1,5 @@
-// qzserver's command line: defaults, listen addresses, play hosts, and the play host it
-// offers by itself.
+// qzserver's command line: defaults, listen addresses, play hosts, the session lifetime, and the
+// play host it offers by itself.
 #include "ServerOptions.h"
 
 #include <QtTest>
@@ -12,6 +12,8 @@ class TestServerOptions : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void sessionLifetime_data();
+    void sessionLifetime();
     void defaultDatabaseFollowsXdgDataHome();
     void ownPlayHost_data();
     void ownPlayHost();
@@ -55,6 +57,38 @@ void TestServerOptions::parse()
     QCOMPARE(hosts, playHosts);
     QCOMPARE(options.seedDemo, seed);
     QVERIFY(!options.databasePath.empty());
+}
+
+void TestServerOptions::sessionLifetime_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("seconds");  // 0: the service's default; -1: refused
+
+    QTest::newRow("not given") << QStringList{} << 0;
+    QTest::newRow("shortest") << QStringList{"--session-lifetime", "1"} << 1;
+    QTest::newRow("a day") << QStringList{"--session-lifetime", "86400"} << 86400;
+    QTest::newRow("zero") << QStringList{"--session-lifetime", "0"} << -1;
+    QTest::newRow("negative") << QStringList{"--session-lifetime", "-5"} << -1;
+    QTest::newRow("over a day") << QStringList{"--session-lifetime", "86401"} << -1;
+    QTest::newRow("with a unit") << QStringList{"--session-lifetime", "10m"} << -1;
+}
+
+void TestServerOptions::sessionLifetime()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, seconds);
+    const auto parsed = ServerOptions::parse(QStringList{QStringLiteral("qzserver")} + arguments);
+    if (seconds < 0) {
+        const auto* error = std::get_if<ServerOptions::Error>(&parsed);
+        QVERIFY(error);
+        QVERIFY(QString::fromStdString(error->message).contains("--session-lifetime"));
+        return;
+    }
+    QVERIFY(std::holds_alternative<ServerOptions>(parsed));
+    const auto& lifetime = std::get<ServerOptions>(parsed).sessionLifetime;
+    QCOMPARE(lifetime.has_value(), seconds > 0);
+    if (lifetime)
+        QCOMPARE(qint64(lifetime->count()), qint64(seconds));
 }
 
 void TestServerOptions::defaultDatabaseFollowsXdgDataHome()
