@@ -69,12 +69,12 @@ QString singleLine(QStringView text)
 
 std::optional<IniDocument::Range> IniDocument::findSection(QStringView section, qsizetype from) const
 {
-    for (qsizetype i = from; i < m_lines.size(); ++i) {
-        const auto name = sectionName(m_lines[i]);
+    for (qsizetype i = from; i < lines_.size(); ++i) {
+        const auto name = sectionName(lines_[i]);
         if (!name || !sameName(*name, section))
             continue;
         qsizetype end = i + 1;
-        while (end < m_lines.size() && !sectionName(m_lines[end]))
+        while (end < lines_.size() && !sectionName(lines_[end]))
             ++end;
         return Range{i, end};
     }
@@ -84,7 +84,7 @@ std::optional<IniDocument::Range> IniDocument::findSection(QStringView section, 
 qsizetype IniDocument::findKey(const Range& range, QStringView key) const
 {
     for (qsizetype i = range.header + 1; i < range.end; ++i) {
-        const auto entry = keyLine(m_lines[i]);
+        const auto entry = keyLine(lines_[i]);
         if (entry && sameName(entry->key, key))
             return i;
     }
@@ -99,7 +99,7 @@ std::optional<QString> IniDocument::value(QStringView section, QStringView key) 
     const qsizetype at = findKey(*range, key);
     if (at < 0)
         return std::nullopt;
-    return withoutQuotes(keyLine(m_lines[at])->value).toString();
+    return withoutQuotes(keyLine(lines_[at])->value).toString();
 }
 
 bool IniDocument::hasSection(QStringView section) const
@@ -112,19 +112,19 @@ void IniDocument::setValue(QStringView section, QStringView key, QStringView val
     const QString cleanValue = singleLine(value);
     const auto range = findSection(section);
     if (!range) {
-        m_lines.append(u'[' + singleLine(section) + u']');
-        m_lines.append(singleLine(key) + u'=' + cleanValue);
+        lines_.append(u'[' + singleLine(section) + u']');
+        lines_.append(singleLine(key) + u'=' + cleanValue);
         return;
     }
     const qsizetype at = findKey(*range, key);
     if (at >= 0) {
-        m_lines[at] = keyLine(m_lines[at])->key.toString() + u'=' + cleanValue;
+        lines_[at] = keyLine(lines_[at])->key.toString() + u'=' + cleanValue;
         return;
     }
     qsizetype insertAt = range->end;
-    while (insertAt > range->header + 1 && TrimBlanks(m_lines[insertAt - 1]).isEmpty())
+    while (insertAt > range->header + 1 && TrimBlanks(lines_[insertAt - 1]).isEmpty())
         --insertAt;
-    m_lines.insert(insertAt, singleLine(key) + u'=' + cleanValue);
+    lines_.insert(insertAt, singleLine(key) + u'=' + cleanValue);
 }
 
 bool IniDocument::removeKey(QStringView section, QStringView key)
@@ -134,7 +134,7 @@ bool IniDocument::removeKey(QStringView section, QStringView key)
         return false;
     bool removed = false;
     for (qsizetype at = findKey(*range, key); at >= 0; at = findKey(*range, key)) {
-        m_lines.removeAt(at);
+        lines_.removeAt(at);
         --range->end;
         removed = true;
     }
@@ -145,7 +145,7 @@ bool IniDocument::removeSection(QStringView section)
 {
     bool removed = false;
     for (auto range = findSection(section); range; range = findSection(section, range->header)) {
-        m_lines.remove(range->header, range->end - range->header);
+        lines_.remove(range->header, range->end - range->header);
         removed = true;
     }
     return removed;

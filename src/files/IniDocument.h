@@ -24,9 +24,9 @@ namespace qz {
 class IniDocument {
 public:
     IniDocument() = default;
-    explicit IniDocument(QStringList lines) : m_lines(std::move(lines)) {}
+    explicit IniDocument(QStringList lines) : lines_(std::move(lines)) {}
 
-    const QStringList& lines() const { return m_lines; }
+    const QStringList& lines() const { return lines_; }
 
     // The value as the profile functions return it, or nullopt when the section or
     // the key is missing.
@@ -51,7 +51,7 @@ private:
     std::optional<Range> findSection(QStringView section, qsizetype from = 0) const;
     qsizetype findKey(const Range& range, QStringView key) const;
 
-    QStringList m_lines;
+    QStringList lines_;
 };
 
 } // namespace qz

@@ -25,13 +25,13 @@ int digitValue(QChar c, int base)
 } // namespace
 
 IniFile::IniFile(QString path, TextEncoding newFileEncoding)
-    : m_path(std::move(path)), m_newFileEncoding(newFileEncoding)
+    : path_(std::move(path)), newFileEncoding_(newFileEncoding)
 {
 }
 
 IniDocument IniFile::read() const
 {
-    TextFile file(m_path, m_newFileEncoding);
+    TextFile file(path_, newFileEncoding_);
     file.load();
     return IniDocument(file.lines());
 }
@@ -41,7 +41,7 @@ IniDocument IniFile::read() const
 template <typename Edit>
 bool IniFile::edit(Edit change)
 {
-    TextFile file(m_path, m_newFileEncoding);
+    TextFile file(path_, newFileEncoding_);
     if (!file.load() && file.exists())
         return false; // unreadable: rewriting it would lose what it holds
     IniDocument document(file.lines());
@@ -142,8 +142,8 @@ bool IniFile::deleteKey(QStringView section, QStringView key)
 
 bool IniFile::removeFile()
 {
-    QFile::remove(m_path);
-    return !QFile::exists(m_path);
+    QFile::remove(path_);
+    return !QFile::exists(path_);
 }
 
 } // namespace qz

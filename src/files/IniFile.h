@@ -20,7 +20,7 @@ public:
     // UTF-16 with a mark); `newFileEncoding` is used for a file this object creates.
     explicit IniFile(QString path, TextEncoding newFileEncoding = TextEncoding::Ansi);
 
-    const QString& path() const { return m_path; }
+    const QString& path() const { return path_; }
 
     QString readString(QStringView section, QStringView key, const QString& defaultValue) const;
     // Decimal with an optional sign, or hexadecimal written "0x…" or "$…"; a value
@@ -54,8 +54,8 @@ private:
     template <typename Edit>
     bool edit(Edit change);
 
-    QString m_path;
-    TextEncoding m_newFileEncoding;
+    QString path_;
+    TextEncoding newFileEncoding_;
 };
 
 } // namespace qz

@@ -59,35 +59,35 @@ QString decodeUnicode(QByteArrayView body, TextEncoding encoding)
 } // namespace
 
 TextFile::TextFile(QString path, TextEncoding newFileEncoding)
-    : m_path(std::move(path)), m_newFileEncoding(newFileEncoding), m_encoding(newFileEncoding)
+    : path_(std::move(path)), newFileEncoding_(newFileEncoding), encoding_(newFileEncoding)
 {
 }
 
 bool TextFile::exists() const
 {
-    return QFile::exists(m_path);
+    return QFile::exists(path_);
 }
 
 bool TextFile::load()
 {
-    m_text.clear();
-    m_encoding = m_newFileEncoding;
-    QFile file(m_path);
+    text_.clear();
+    encoding_ = newFileEncoding_;
+    QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    m_text = decode(bytes, &m_encoding);
+    text_ = decode(bytes, &encoding_);
     return true;
 }
 
 bool TextFile::save() const
 {
-    QSaveFile file(m_path);
+    QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = encode(m_text, m_encoding);
+    const QByteArray bytes = encode(text_, encoding_);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
@@ -97,15 +97,15 @@ bool TextFile::save() const
 
 QStringList TextFile::lines() const
 {
-    return SplitLines(m_text);
+    return SplitLines(text_);
 }
 
 void TextFile::setLines(const QStringList& lines)
 {
-    m_text.clear();
+    text_.clear();
     for (const QString& line : lines) {
-        m_text += line;
-        m_text += QStringLiteral("\r\n");
+        text_ += line;
+        text_ += QStringLiteral("\r\n");
     }
 }
 

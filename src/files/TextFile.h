@@ -17,7 +17,7 @@ public:
     // `newFileEncoding` is used when the file is missing or unreadable.
     explicit TextFile(QString path, TextEncoding newFileEncoding = TextEncoding::Ansi);
 
-    const QString& path() const { return m_path; }
+    const QString& path() const { return path_; }
     bool exists() const;
 
     // Reads the whole file. On failure (missing, unreadable) the text is empty,
@@ -28,16 +28,16 @@ public:
     // old file whole. The folder must exist. False when the file was not replaced.
     bool save() const;
 
-    const QString& text() const { return m_text; }
-    void setText(QString text) { m_text = std::move(text); }
+    const QString& text() const { return text_; }
+    void setText(QString text) { text_ = std::move(text); }
 
     // The text split at CR LF, CR or LF, as SplitLines does.
     QStringList lines() const;
     // Every line followed by CR LF, the last one included; no lines, no bytes.
     void setLines(const QStringList& lines);
 
-    TextEncoding encoding() const { return m_encoding; }
-    void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
+    TextEncoding encoding() const { return encoding_; }
+    void setEncoding(TextEncoding encoding) { encoding_ = encoding; }
 
     // The file's bytes to text, and which encoding they were in.
     static QString decode(QByteArrayView bytes, TextEncoding* encoding);
@@ -45,10 +45,10 @@ public:
     static QByteArray encode(QStringView text, TextEncoding encoding);
 
 private:
-    QString m_path;
-    TextEncoding m_newFileEncoding;
-    TextEncoding m_encoding;
-    QString m_text;
+    QString path_;
+    TextEncoding newFileEncoding_;
+    TextEncoding encoding_;
+    QString text_;
 };
 
 } // namespace qz

@@ -72,14 +72,14 @@ private slots:
     void unwritableFileReportsFailure();
 
 private:
-    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString pathOf(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void TestIniFile::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
 }
 
 void TestIniFile::readsLikeTheProfileFunctions_data()
@@ -323,7 +323,7 @@ void TestIniFile::unwritableFileReportsFailure()
     QVERIFY(!inMissingFolder.writeInteger(u"main", u"chkindex", 1));
 
     // A path that exists but cannot be read as a file is left alone.
-    IniFile folder(m_dir->path());
+    IniFile folder(dir_->path());
     QVERIFY(!folder.writeInteger(u"main", u"chkindex", 1));
     QCOMPARE(folder.readInteger(u"main", u"chkindex", 9), 9);
 }

@@ -33,14 +33,14 @@ private slots:
     void writeIntoReadOnlyFolderKeepsTheOldFile();
 
 private:
-    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString pathOf(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void TestTextFile::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
 }
 
 void TestTextFile::readsAndWritesBackTheSameEncoding_data()
@@ -134,7 +134,7 @@ void TestTextFile::missingFileGivesNothingAndIsCreatedInCodePage936()
 
 void TestTextFile::unreadablePathReportsFailure()
 {
-    TextFile folder(m_dir->path());
+    TextFile folder(dir_->path());
     QVERIFY(!folder.load());
     QVERIFY(folder.text().isEmpty());
     QVERIFY(!folder.save());
@@ -184,7 +184,7 @@ void TestTextFile::failedWriteKeepsTheOldFile()
         QVERIFY(!file.save());
     }
     QCOMPARE(readBytes(path), old);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"Favorites.txt"});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"Favorites.txt"});
 }
 
 void TestTextFile::writeIntoReadOnlyFolderKeepsTheOldFile()
@@ -192,15 +192,15 @@ void TestTextFile::writeIntoReadOnlyFolderKeepsTheOldFile()
     const QString path = pathOf(QStringLiteral("v_record.ini"));
     const QByteArray old("2012-06-07\r\n\t观看: 片\r\n");
     QVERIFY(writeBytes(path, old));
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-    const bool folderIsWritable = access(m_dir->path().toLocal8Bit().constData(), W_OK) == 0;
+    QVERIFY(QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool folderIsWritable = access(dir_->path().toLocal8Bit().constData(), W_OK) == 0;
     if (!folderIsWritable) {
         TextFile file(path);
         QVERIFY(file.load());
         file.setText(QStringLiteral("new"));
         QVERIFY(!file.save());
     }
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (folderIsWritable)
         QSKIP("permissions do not bind this user (root); the size-limit case covers failed writes");
     QCOMPARE(readBytes(path), old);
