@@ -2,7 +2,7 @@
 // qzserver's command line:
 //   qzserver [--listen ADDR:PORT] [--db FILE] [--public-url URL] [--play-host URL]…
 //            [--threads N] [--session-lifetime SECONDS] [--seed-demo]
-#include "FrontSettings.h"
+#include "front/FrontSettings.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // qzserver: binds, opens (and optionally seeds) the database, builds the operations and serves
 // until SIGINT or SIGTERM.
-#include "ServerOptions.h"
-#include "ServiceFront.h"
+#include "app/ServerOptions.h"
+#include "front/ServiceFront.h"
 #include "core/DemoCatalogue.h"
 #include "core/Service.h"
 #include "storage/SqliteStorage.h"

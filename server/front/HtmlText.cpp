@@ -1,4 +1,4 @@
-#include "HtmlText.h"
+#include "front/HtmlText.h"
 
 namespace qz::server {
 

@@ -1,7 +1,7 @@
-#include "PlayPage.h"
+#include "front/PlayPage.h"
 
-#include "HtmlText.h"
-#include "QueryString.h"
+#include "front/HtmlText.h"
+#include "front/QueryString.h"
 #include "TextForms.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 // resource's qvod:// or bdhd:// address; web kinds read vid (video id) and f (video name)
 // and offer the site's public player, loaded when the user asks for it. f is form-encoded code
 // page 936 text.
-#include "PageReply.h"
+#include "front/PageReply.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "QueryString.h"
+#include "front/QueryString.h"
 
 namespace qz::server {
 

@@ -1,6 +1,6 @@
-#include "ServiceDescription.h"
+#include "front/ServiceDescription.h"
 
-#include "HtmlText.h"
+#include "front/HtmlText.h"
 #include "IqzContract.h"
 
 namespace qz::server {

@@ -1,13 +1,13 @@
-#include "ServiceFront.h"
+#include "front/ServiceFront.h"
 
 #include "IqzContract.h"
-#include "PageReply.h"
-#include "PlayPage.h"
-#include "QueryString.h"
-#include "RequestRecord.h"
-#include "ServiceDescription.h"
-#include "SoapDispatcher.h"
-#include "StaticPages.h"
+#include "front/PageReply.h"
+#include "front/PlayPage.h"
+#include "front/QueryString.h"
+#include "front/RequestRecord.h"
+#include "front/ServiceDescription.h"
+#include "front/SoapDispatcher.h"
+#include "front/StaticPages.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

@@ -13,7 +13,7 @@
 // closes it. Request size and every socket wait are bounded, so a slow, hostile or idle client
 // holds a worker for at most the transfer or receive time-out. One line per request goes to
 // standard error: method, path, operation, status, milliseconds (never a body or a query).
-#include "FrontSettings.h"
+#include "front/FrontSettings.h"
 
 #include <memory>
 

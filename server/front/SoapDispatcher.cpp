@@ -1,4 +1,4 @@
-#include "SoapDispatcher.h"
+#include "front/SoapDispatcher.h"
 
 #include <cstdio>
 #include <exception>

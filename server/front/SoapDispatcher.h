@@ -1,7 +1,7 @@
 #pragma once
 // The server skeleton's operations, each forwarded to ServiceOperations with the caller's
 // address. An exception from an operation becomes a SOAP fault; the caller sees no detail.
-#include "RequestRecord.h"
+#include "front/RequestRecord.h"
 #include "core/ServiceOperations.h"
 #include "soapIqzServiceService.h"
 

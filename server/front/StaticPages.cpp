@@ -1,4 +1,4 @@
-#include "StaticPages.h"
+#include "front/StaticPages.h"
 
 #include <QFile>
 #include <QString>

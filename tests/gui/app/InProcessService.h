@@ -1,7 +1,7 @@
 #pragma once
 // The service's own operations with a chosen configuration (newest version, play hosts), served
 // in this process on an ephemeral loopback port; every ServiceProxy of the process goes there.
-#include "ServiceFront.h"
+#include "front/ServiceFront.h"
 #include "ServiceProxy.h"
 #include "core/Service.h"
 #include "storage/SqliteStorage.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Runs a ServiceFront over given operations on an ephemeral loopback port, on its own thread,
 // for the length of a test.
-#include "ServiceFront.h"
+#include "front/ServiceFront.h"
 
 #include <memory>
 #include <thread>

@@ -5,7 +5,7 @@
 #include "FrontRunner.h"
 #include "IqzContract.h"
 #include "ScriptedHttpServer.h"
-#include "ServiceDescription.h"
+#include "front/ServiceDescription.h"
 #include "ServiceProxy.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The play pages: which paths are play pages, how s, h, vid and f are read, and that every
 // outside value reaches the page escaped.
-#include "PlayPage.h"
+#include "front/PlayPage.h"
 
 #include <QStringDecoder>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // qzserver's command line: defaults, listen addresses, play hosts, the session lifetime, and the
 // play host it offers by itself.
-#include "ServerOptions.h"
+#include "app/ServerOptions.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // declaration: the same operations in the same order, each with the same parts, soapAction,
 // rpc style and section-5 encoding; and the names the client looks for.
 #include "IqzContract.h"
-#include "ServiceDescription.h"
+#include "front/ServiceDescription.h"
 
 #include <QFile>
 #include <QMap>
