@@ -112,13 +112,20 @@ void TForm18::Button2Click() {
     ui_->TreeView1->clear();
 }
 
+QTreeWidgetItem* TForm18::selectedNode() const {
+    // The current node alone counts, and only while it is selected: after a deletion, or when
+    // the tree takes the focus, Qt makes a node current that the user never picked.
+    QTreeWidgetItem* current = ui_->TreeView1->currentItem();
+    return current && current->isSelected() ? current : nullptr;
+}
+
 void TForm18::Button1Click() {
     buildTreeIfStale();
-    QTreeWidgetItem* current = ui_->TreeView1->currentItem();
-    if (!current)
+    QTreeWidgetItem* node = selectedNode();
+    if (!node)
         return;
-    if (personalCollections().history().removeNode(pathOf(current)))
-        delete current;
+    if (personalCollections().history().removeNode(pathOf(node)))
+        delete node;
 }
 
 void TForm18::Button3Click() {
@@ -132,11 +139,11 @@ void TForm18::Button4Click() {
 }
 
 void TForm18::TreeView1DblClick() {
-    const QTreeWidgetItem* current = ui_->TreeView1->currentItem();
+    const QTreeWidgetItem* node = selectedNode();
     // Entries sit right under a day node; day nodes only open and close.
-    if (!current || !current->parent() || current->parent()->parent())
+    if (!node || !node->parent() || node->parent()->parent())
         return;
-    PlayHistoryEntry(current->text(0));
+    PlayHistoryEntry(node->text(0));
 }
 
 void TForm18::closeEvent(QCloseEvent* event) {

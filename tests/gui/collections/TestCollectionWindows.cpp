@@ -305,6 +305,58 @@ private slots:
         QCOMPARE(fx_->readFile(kHistoryFile), ansi(fileAfterExit));
     }
 
+    // "删除选中" and the replay act on the current node only while it is selected: Qt makes a
+    // node current by itself after a deletion and when the tree takes the focus, and the user
+    // never picked that one.
+    void onlyASelectedNodeIsDeleted_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("left");
+        const QStringList all{QStringLiteral("2012年05月08日观看记录"), QStringLiteral("\t1观看:a"), QStringLiteral("\t2观看:b"),
+                              QStringLiteral("2012年05月07日观看记录"), QStringLiteral("\t3观看:c")};
+        QStringList withoutB = all;
+        withoutB.removeAt(2);
+        QStringList withoutA = all;
+        withoutA.removeAt(1);
+        QTest::newRow("selected entry") << "select b" << withoutB;
+        QTest::newRow("current entry, not selected") << "make b current" << all;
+        QTest::newRow("the node current after a deletion") << "delete a" << withoutA;
+        QTest::newRow("the node current after a Tab into the tree") << "tab" << all;
+    }
+
+    void onlyASelectedNodeIsDeleted() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, left);
+        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n\t2观看:b\r\n"
+                                                        "2012年05月07日观看记录\r\n\t3观看:c\r\n")));
+        startProgram();
+        history()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(history()));
+        QTreeWidget* view = tree();
+        view->expandAll();
+        QTreeWidgetItem* day8 = view->topLevelItem(0);
+        if (how == QStringLiteral("select b")) {
+            view->setCurrentItem(day8->child(1));
+        } else if (how == QStringLiteral("make b current")) {
+            view->setCurrentItem(day8->child(1), 0, QItemSelectionModel::NoUpdate);
+        } else if (how == QStringLiteral("delete a")) {
+            view->setCurrentItem(day8->child(0));
+            history()->Button1Click();
+        } else if (how == QStringLiteral("tab")) {
+            history()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(history()));
+            view->setFocus(Qt::TabFocusReason);
+        }
+        QVERIFY(view->currentItem());
+
+        QTest::mouseClick(history()->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+
+        QCOMPARE(outlineOf(view), left);
+        // What exit writes is the tree in memory.
+        fx_->app.dialogs.answers << true;
+        fx_->app.main()->N2Click();
+        QCOMPARE(fx_->readFile(kHistoryFile), ansi(left.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
     void historySurvivesARestart() {
         startProgram();
         qz::PlayResource({QStringLiteral("快播高清"), QStringLiteral("让子弹飞.rmvb"), QStringLiteral("123"), QStringLiteral("ABC"),
