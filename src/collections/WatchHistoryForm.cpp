@@ -3,6 +3,7 @@
 #include "ui_WatchHistoryForm.h"
 
 #include "Dialogs.h"
+#include "DoubleClickAnywhere.h"
 #include "PersonalCollections.h"
 #include "PlayDispatch.h"
 #include "WindowEffects.h"
@@ -42,7 +43,7 @@ void TForm18::connectHandlers() {
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm18::Button2Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TForm18::Button3Click);
     connect(ui_->Button4, &QPushButton::clicked, this, &TForm18::Button4Click);
-    connect(ui_->TreeView1, &QTreeWidget::itemDoubleClicked, this, &TForm18::TreeView1DblClick);
+    new DoubleClickAnywhere(ui_->TreeView1, [this] { TreeView1DblClick(); });
     // The node being selected opens.
     connect(ui_->TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* current) {
         if (current)

@@ -28,7 +28,7 @@ public:
     void Button1Click();  // "删除选中": the selected node, if any
     void Button3Click();  // "全部展开"
     void Button4Click();  // "全部收缩"
-    void TreeView1DblClick();  // replays the selected entry
+    void TreeView1DblClick();  // replays the selected entry, wherever the double-click lands
     void FormClose();     // the question about saving a deletion
 
 protected:
