@@ -27,9 +27,7 @@ QTreeWidgetItem* itemOf(const HistoryNode& node) {
 
 TForm18::TForm18(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TForm18>()) {
     ui_->setupUi(this);
-    centreOnScreen(this);
-    // Shown maximised; the design size is what a restore goes back to.
-    setWindowState(Qt::WindowMaximized);
+    openMaximised(this);
     connectHandlers();
     // A file that cannot be read, or one indented wrongly, leaves the program running; what was
     // read of the latter stays, every line of it (see HistoryOutline).
