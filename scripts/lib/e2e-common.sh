@@ -11,6 +11,7 @@ SERVICE_PORT=8099
 DESCRIPTION="http://$SERVICE_HOST:$SERVICE_PORT/qzService.dll/wsdl/IqzService"
 SERVER_PID=""
 XVFB_PID=""
+WM_PID=""
 PROGRAM_PID=""
 WORK=""
 
@@ -52,7 +53,7 @@ qz_make_work() {
 }
 
 qz_cleanup() {
-  for pid in $PROGRAM_PID $SERVER_PID $XVFB_PID; do
+  for pid in $PROGRAM_PID $SERVER_PID $WM_PID $XVFB_PID; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -91,6 +92,17 @@ qz_start_display() {
   DISPLAY=":$(head -n 1 "$WORK/display")"
   export DISPLAY
   say "virtual display $DISPLAY"
+}
+
+# qz_start_window_manager LOG: openbox on DISPLAY when it is installed, as a desktop without a
+# system tray; returns 1 (and starts nothing) otherwise.
+qz_start_window_manager() {
+  command -v openbox >/dev/null 2>&1 || return 1
+  openbox >"$1" 2>&1 &
+  WM_PID=$!
+  sleep 1  # it takes the screen over before the program maps a window
+  kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start"
+  say "window manager openbox"
 }
 
 # The program copied into WORK/app (set/ and sound/ live beside it, so the build tree stays

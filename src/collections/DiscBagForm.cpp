@@ -4,6 +4,7 @@
 
 #include "BagEntry.h"
 #include "Dialogs.h"
+#include "DoubleClickAnywhere.h"
 #include "PersonalCollections.h"
 #include "PlayDispatch.h"
 #include "WindowEffects.h"
@@ -27,7 +28,7 @@ TForm12::TForm12(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_u
     statusPanel_->setTextFormat(Qt::PlainText);
     ui_->StatusBar1->addWidget(statusPanel_, 1);
     makePopupMenu();
-    connect(ui_->ListBox1, &QListWidget::doubleClicked, this, &TForm12::ListBox1DblClick);
+    new DoubleClickAnywhere(ui_->ListBox1, [this] { ListBox1DblClick(); });
     connect(ui_->ListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu_->popup(ui_->ListBox1->viewport()->mapToGlobal(at)); });
     connect(&personalCollections(), &PersonalCollections::bagChanged, this, &TForm12::showBag);

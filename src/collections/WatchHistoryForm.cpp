@@ -3,6 +3,7 @@
 #include "ui_WatchHistoryForm.h"
 
 #include "Dialogs.h"
+#include "DoubleClickAnywhere.h"
 #include "PersonalCollections.h"
 #include "PlayDispatch.h"
 #include "WindowEffects.h"
@@ -26,9 +27,7 @@ QTreeWidgetItem* itemOf(const HistoryNode& node) {
 
 TForm18::TForm18(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TForm18>()) {
     ui_->setupUi(this);
-    centreOnScreen(this);
-    // Shown maximised; the design size is what a restore goes back to.
-    setWindowState(Qt::WindowMaximized);
+    openMaximised(this);
     connectHandlers();
     // A file that cannot be read, or one indented wrongly, leaves the program running; what was
     // read of the latter stays, every line of it (see HistoryOutline).
@@ -42,7 +41,7 @@ void TForm18::connectHandlers() {
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm18::Button2Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TForm18::Button3Click);
     connect(ui_->Button4, &QPushButton::clicked, this, &TForm18::Button4Click);
-    connect(ui_->TreeView1, &QTreeWidget::itemDoubleClicked, this, &TForm18::TreeView1DblClick);
+    new DoubleClickAnywhere(ui_->TreeView1, [this] { TreeView1DblClick(); });
     // The node being selected opens.
     connect(ui_->TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* current) {
         if (current)
@@ -112,13 +111,20 @@ void TForm18::Button2Click() {
     ui_->TreeView1->clear();
 }
 
+QTreeWidgetItem* TForm18::selectedNode() const {
+    // The current node alone counts, and only while it is selected: after a deletion, or when
+    // the tree takes the focus, Qt makes a node current that the user never picked.
+    QTreeWidgetItem* current = ui_->TreeView1->currentItem();
+    return current && current->isSelected() ? current : nullptr;
+}
+
 void TForm18::Button1Click() {
     buildTreeIfStale();
-    QTreeWidgetItem* current = ui_->TreeView1->currentItem();
-    if (!current)
+    QTreeWidgetItem* node = selectedNode();
+    if (!node)
         return;
-    if (personalCollections().history().removeNode(pathOf(current)))
-        delete current;
+    if (personalCollections().history().removeNode(pathOf(node)))
+        delete node;
 }
 
 void TForm18::Button3Click() {
@@ -132,11 +138,11 @@ void TForm18::Button4Click() {
 }
 
 void TForm18::TreeView1DblClick() {
-    const QTreeWidgetItem* current = ui_->TreeView1->currentItem();
+    const QTreeWidgetItem* node = selectedNode();
     // Entries sit right under a day node; day nodes only open and close.
-    if (!current || !current->parent() || current->parent()->parent())
+    if (!node || !node->parent() || node->parent()->parent())
         return;
-    PlayHistoryEntry(current->text(0));
+    PlayHistoryEntry(node->text(0));
 }
 
 void TForm18::closeEvent(QCloseEvent* event) {

@@ -28,10 +28,10 @@ public:
     ~TForm18() override;
 
     void Button2Click();  // "清空所有"
-    void Button1Click();  // "删除选中"
+    void Button1Click();  // "删除选中": the selected node, if any
     void Button3Click();  // "全部展开"
     void Button4Click();  // "全部收缩"
-    void TreeView1DblClick();
+    void TreeView1DblClick();  // replays the selected entry, wherever the double-click lands
     void FormClose();     // the question about saving a deletion
 
 protected:
@@ -46,6 +46,8 @@ private:
     void buildTreeIfStale();
     void showAddedEntry(const WatchHistory::Added& added);
     static QList<int> pathOf(QTreeWidgetItem* item);
+    // What deletion and replay act on: the current node when it is selected, else none.
+    QTreeWidgetItem* selectedNode() const;
 
     std::unique_ptr<Ui::TForm18> ui_;
     bool treeStale_ = true;

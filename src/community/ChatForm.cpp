@@ -8,9 +8,7 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("翠鸮聊天板"));
     resize(900, 600);
-    centreOnScreen(this);
-    // Shown maximised; the design size is what a restore goes back to.
-    setWindowState(Qt::WindowMaximized);
+    openMaximised(this);
 }
 
 void TForm6::OpenChatBoard() {

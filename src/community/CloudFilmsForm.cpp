@@ -8,9 +8,7 @@ TForm15::TForm15(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form15"));
     setWindowTitle(QStringLiteral("其他人正在看的影片"));
     resize(900, 600);
-    centreOnScreen(this);
-    // Shown maximised; the design size is what a restore goes back to.
-    setWindowState(Qt::WindowMaximized);
+    openMaximised(this);
 }
 
 }  // namespace qz

@@ -26,9 +26,7 @@ constexpr QStringView kKey = u"chk1";
 // No parent: a top-level window with its own task-bar button, not owned by the main window.
 TForm13::TForm13(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique<::Ui::TForm13>()) {
     ui->setupUi(this);
-    centreOnScreen(this);
-    // Shown maximised; the design size is what a restore goes back to.
-    setWindowState(Qt::WindowMaximized);
+    openMaximised(this);
     connect(ui->CheckBox1, &QCheckBox::clicked, this, &TForm13::CheckBox1Click);
 }
 

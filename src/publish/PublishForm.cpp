@@ -8,9 +8,7 @@ TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("发布资源"));
     resize(900, 600);
-    centreOnScreen(this);
-    // Shown maximised; the design size is what a restore goes back to.
-    setWindowState(Qt::WindowMaximized);
+    openMaximised(this);
 }
 
 }  // namespace qz

@@ -65,9 +65,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_uniq
     setUpPhotoWall();
 
     resize(1000, 650);
-    centreOnScreen(this);
-    // Shown maximised; the design size is what a restore goes back to.
-    setWindowState(Qt::WindowMaximized);
+    openMaximised(this);
     FormCreate();
 }
 

@@ -14,6 +14,10 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only the left button moves the window, as on a caption bar; the right one is for menus.
+        // A window manager's move follows the left button alone, so it never ends on another.
+        if (mouse->button() != Qt::LeftButton)
+            break;
         // The window manager moves the window where it can; otherwise follow the mouse here.
         QWindow* handle = window_->windowHandle();
         if (handle && handle->startSystemMove())
@@ -22,10 +26,15 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event) {
         grabOffset_ = mouse->globalPosition().toPoint() - window_->frameGeometry().topLeft();
         break;
     }
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A release that went elsewhere (another window, a menu) still ends the move.
+        if (dragging_ && !(mouse->buttons() & Qt::LeftButton))
+            dragging_ = false;
         if (dragging_)
-            window_->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - grabOffset_);
+            window_->move(mouse->globalPosition().toPoint() - grabOffset_);
         break;
+    }
     case QEvent::MouseButtonRelease:
         dragging_ = false;
         break;

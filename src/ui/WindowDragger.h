@@ -11,7 +11,7 @@ namespace qz {
 class WindowDragger : public QObject {
 public:
     explicit WindowDragger(QWidget* window);
-    // Pressing a mouse button on `handle` starts moving the window.
+    // Pressing the left mouse button on `handle` starts moving the window; any release ends it.
     void addHandle(QWidget* handle);
 
 protected:

@@ -5,6 +5,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace qz {
 namespace {
@@ -17,7 +18,32 @@ bool animationsPossible() {
     return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }
 
+// Qt makes the replacement native window in the normal state and the window manager maps it so,
+// whatever the widget's state. Handing the widget's state to it before it is mapped keeps it.
+class NativeStateKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WinIdChange) {
+            auto* window = static_cast<QWidget*>(watched);
+            QWindow* native = window->windowHandle();
+            const Qt::WindowStates wanted = window->windowState() & ~Qt::WindowActive;
+            if (native && native->windowStates() != wanted)
+                native->setWindowStates(wanted);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
+
+void openMaximised(QWidget* window) {
+    centreOnScreen(window);
+    window->installEventFilter(new NativeStateKeeper(window));
+    window->setWindowState(Qt::WindowMaximized);
+}
 
 void centreOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

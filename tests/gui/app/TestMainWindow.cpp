@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMap>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -139,6 +140,77 @@ private slots:
         QTest::mouseMove(widget, grab + QPoint(30, 20));
         QTest::mouseRelease(widget, Qt::LeftButton, {}, grab + QPoint(30, 20));
         QTEST(main->pos() == before + QPoint(30, 20), "moves");
+    }
+
+    // Only a held left button moves the window: the right one opens the menu, and a move after
+    // the release (which may have gone to another window) leaves the window where it is.
+    void onlyAHeldLeftButtonMovesTheWindow_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("releaseSeen");  // false: the release went elsewhere
+        QTest::addColumn<QPoint>("moved");
+        QTest::newRow("left, released") << int(Qt::LeftButton) << true << QPoint(30, 20);
+        QTest::newRow("left, released elsewhere") << int(Qt::LeftButton) << false << QPoint(30, 20);
+        QTest::newRow("right") << int(Qt::RightButton) << true << QPoint();
+        QTest::newRow("middle") << int(Qt::MiddleButton) << true << QPoint();
+    }
+    void onlyAHeldLeftButtonMovesTheWindow() {
+        QFETCH(int, button);
+        QFETCH(bool, releaseSeen);
+        QFETCH(QPoint, moved);
+        app_->createSignedIn();
+        TForm1* main = app_->main();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* background = main->findChild<QWidget*>(QStringLiteral("Image1"));
+        const QPoint grab = background->rect().center();
+        const QPoint grabOnScreen = background->mapToGlobal(grab);
+        // `by`: how far the pointer has gone from where it pressed.
+        const auto send = [&](QEvent::Type type, QPoint by, Qt::MouseButton which, Qt::MouseButtons held) {
+            QMouseEvent event(type, grab + by, grabOnScreen + by, which, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(background, &event);
+        };
+        const auto pressed = Qt::MouseButton(button);
+        const QPoint before = main->pos();
+        send(QEvent::MouseButtonPress, {}, pressed, pressed);
+        send(QEvent::MouseMove, QPoint(30, 20), Qt::NoButton, pressed);
+        if (releaseSeen)
+            send(QEvent::MouseButtonRelease, QPoint(30, 20), pressed, Qt::NoButton);
+        QCOMPARE(main->pos(), before + moved);
+        // Moves without any button reach no handle; the right button held is the user's next
+        // click on the way.
+        send(QEvent::MouseMove, QPoint(60, 40), Qt::NoButton, Qt::RightButton);
+        QCOMPARE(main->pos(), before + moved);
+    }
+
+    // Without a tray the tray menu opens wherever the window is right-clicked: its background,
+    // strips, pictures, links and labels.
+    void withoutATrayARightClickAnywhereOpensTheTrayMenu_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Image1", "Image12", "Image15", "Image6", "Image2", "Image13", "Label1", "Label4",
+                                 "Label5", "Label8", "LinksRow", "Label17"})
+            QTest::newRow(name) << name;
+    }
+    void withoutATrayARightClickAnywhereOpensTheTrayMenu() {
+        QFETCH(QString, control);
+        TForm1::setTrayAvailableForTesting(false);
+        app_->createSignedIn();
+        TForm1* main = app_->main();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* widget = main->findChild<QWidget*>(control);
+        QVERIFY(widget && widget->isVisible());
+        const QPoint before = main->pos();
+        const QPoint at = widget->mapTo(main, widget->rect().center());
+        // Through the window, as the desktop delivers it: the widget under the pointer gets the
+        // press and the menu request.
+        QTest::mousePress(main->windowHandle(), Qt::RightButton, {}, at);
+        QMenu* menu = main->PopupMenu1();
+        QVERIFY(menu->isVisible());
+        // At the pointer (turned up or left where the screen ends).
+        QVERIFY(menu->geometry().adjusted(-2, -2, 2, 2).contains(main->mapToGlobal(at)));
+        menu->close();
+        QTest::mouseRelease(main->windowHandle(), Qt::RightButton, {}, at);
+        QCOMPARE(main->pos(), before);
     }
 
     void restoreWithoutHidingHidesTheListedWindows() {

@@ -179,6 +179,39 @@ private slots:
         QCOMPARE(bagList()->count(), answer ? 0 : entries.size());
     }
 
+    // Below the last row: a click there keeps the focus and the selection, a double-click plays
+    // the current entry; with nothing current it plays nothing.
+    void doubleClickOnEmptySpacePlaysTheCurrentEntry_data() {
+        QTest::addColumn<int>("current");  // -1: nothing current
+        QTest::addColumn<QString>("started");
+        QTest::newRow("current entry") << 0 << QStringLiteral("qvod://1|AA|a.rmvb|");
+        QTest::newRow("nothing current") << -1 << QString();
+    }
+
+    void doubleClickOnEmptySpacePlaysTheCurrentEntry() {
+        QFETCH(int, current);
+        QFETCH(QString, started);
+        fx_->app.platform.SetQvodPlayerPath(fx_->makeFile(QStringLiteral("qvod/QvodPlayer.exe")));
+        writeBag(kThreeEntries);
+        startProgram();
+        bag()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bag()));
+        QListWidget* list = bagList();
+        list->setCurrentRow(current);
+        const QPoint belowRows(20, list->viewport()->height() - 3);
+        QVERIFY(!list->indexAt(belowRows).isValid());
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, belowRows);
+        QCOMPARE(list->currentRow(), current);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), current < 0 ? 0 : 1);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, belowRows);
+
+        const auto starts = fx_->starts();
+        QCOMPARE(starts.size(), started.isEmpty() ? 0 : 1);
+        if (!started.isEmpty())
+            QCOMPARE(starts[0].arguments.value(1), started);
+    }
+
     void playingAnUnreadableEntryDoesNothing() {
         writeBag({QStringLiteral("only|three|fields")});
         startProgram();
@@ -303,6 +336,91 @@ private slots:
         fx_->app.dialogs.answers << true;
         fx_->app.main()->N2Click();
         QCOMPARE(fx_->readFile(kHistoryFile), ansi(fileAfterExit));
+    }
+
+    // "删除选中" and the replay act on the current node only while it is selected: Qt makes a
+    // node current by itself after a deletion and when the tree takes the focus, and the user
+    // never picked that one.
+    void onlyASelectedNodeIsDeleted_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("left");
+        const QStringList all{QStringLiteral("2012年05月08日观看记录"), QStringLiteral("\t1观看:a"), QStringLiteral("\t2观看:b"),
+                              QStringLiteral("2012年05月07日观看记录"), QStringLiteral("\t3观看:c")};
+        QStringList withoutB = all;
+        withoutB.removeAt(2);
+        QStringList withoutA = all;
+        withoutA.removeAt(1);
+        QTest::newRow("selected entry") << "select b" << withoutB;
+        QTest::newRow("current entry, not selected") << "make b current" << all;
+        QTest::newRow("the node current after a deletion") << "delete a" << withoutA;
+        QTest::newRow("the node current after a Tab into the tree") << "tab" << all;
+    }
+
+    void onlyASelectedNodeIsDeleted() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, left);
+        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n\t2观看:b\r\n"
+                                                        "2012年05月07日观看记录\r\n\t3观看:c\r\n")));
+        startProgram();
+        history()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(history()));
+        QTreeWidget* view = tree();
+        view->expandAll();
+        QTreeWidgetItem* day8 = view->topLevelItem(0);
+        if (how == QStringLiteral("select b")) {
+            view->setCurrentItem(day8->child(1));
+        } else if (how == QStringLiteral("make b current")) {
+            view->setCurrentItem(day8->child(1), 0, QItemSelectionModel::NoUpdate);
+        } else if (how == QStringLiteral("delete a")) {
+            view->setCurrentItem(day8->child(0));
+            history()->Button1Click();
+        } else if (how == QStringLiteral("tab")) {
+            history()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(history()));
+            view->setFocus(Qt::TabFocusReason);
+        }
+        QVERIFY(view->currentItem());
+
+        QTest::mouseClick(history()->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+
+        QCOMPARE(outlineOf(view), left);
+        // What exit writes is the tree in memory.
+        fx_->app.dialogs.answers << true;
+        fx_->app.main()->N2Click();
+        QCOMPARE(fx_->readFile(kHistoryFile), ansi(left.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
+    // A double-click anywhere in the tree, empty space included, replays the selected entry; a
+    // click on empty space keeps the selection.
+    void doubleClickOnEmptySpaceReplaysTheSelectedEntry_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("selected entry") << true;
+        QTest::newRow("current entry, not selected") << false;
+    }
+
+    void doubleClickOnEmptySpaceReplaysTheSelectedEntry() {
+        QFETCH(bool, selected);
+        fx_->app.platform.SetQvodPlayerPath(fx_->makeFile(QStringLiteral("qvod/QvodPlayer.exe")));
+        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月07日观看记录\r\n\t1观看:a ||---------->qvod[$$]s=1&h=2&f=a.rmvb\r\n")));
+        startProgram();
+        history()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(history()));
+        QTreeWidget* view = tree();
+        view->expandAll();
+        QTreeWidgetItem* entry = view->topLevelItem(0)->child(0);
+        view->setCurrentItem(entry, 0, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+        const QPoint belowRows(20, view->viewport()->height() - 3);
+        QVERIFY(!view->itemAt(belowRows));
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, belowRows);
+        QCOMPARE(view->currentItem(), entry);
+        QCOMPARE(entry->isSelected(), selected);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, belowRows);
+
+        const auto starts = fx_->starts();
+        QCOMPARE(starts.size(), selected ? 1 : 0);
+        if (selected)
+            QCOMPARE(starts[0].arguments.value(1), QStringLiteral("qvod://1|2|a.rmvb|"));
     }
 
     void historySurvivesARestart() {
