@@ -86,13 +86,13 @@ public:
     void N2Click();  // play: says so when no row is selected, else as a double-click
     void N5Click();  // photo wall open
     void N6Click();  // photo wall closed
-    // Hook: adds every selected row to the disc bag (the bag's AddToBag, which also says so
-    // when no row is selected). Nothing yet.
+    // Adds every selected row to the disc bag (the bag's AddToBag, which also says so when no
+    // row is selected).
     void N8Click();
     void N1Click();  // report the selected row
 
-    // Hook: plays the selected row by play dispatch when a row is selected; a double-click
-    // anywhere in the list, empty space included, comes here. Nothing yet besides the check.
+    // Plays the selected row by play dispatch when a row is selected; a double-click anywhere
+    // in the list, empty space included, comes here.
     void ListView1DblClick();
     // The status text becomes " " + the name of the row at `position` (viewport coordinates).
     void ListView1MouseMove(const QPoint& position);
