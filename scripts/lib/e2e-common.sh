@@ -4,6 +4,9 @@
 #   QZ_NAME   the prefix of every message ("e2e")
 #   BUILD     the build folder that holds the program, qzserver and qzcall
 # The caller owns the clean-up: `trap qz_cleanup EXIT` ends everything started here.
+#
+# A missing tool or a taken service port is a skip (exit 77) on a developer's machine; with
+# CI=true it is a failure, since on a CI machine it means a broken set-up.
 
 QZ_SKIP=77
 SERVICE_HOST=127.0.0.1
@@ -18,10 +21,17 @@ WORK=""
 say() { echo "$QZ_NAME: $*"; }
 fail() { echo "$QZ_NAME: FAILED: $*" >&2; exit 1; }
 
-# Exits with the skip code when one of the tools is missing.
+# qz_skip REASON: exits with the skip code, or fails under CI=true.
+qz_skip() {
+  [ "${CI:-}" != true ] || fail "$1 (CI=true: a skip here means a broken set-up)"
+  say "skipped: $1"
+  exit $QZ_SKIP
+}
+
+# Skips when one of the tools is missing.
 qz_need_tools() {
   for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || { say "skipped: $tool is not installed"; exit $QZ_SKIP; }
+    command -v "$tool" >/dev/null 2>&1 || qz_skip "$tool is not installed"
   done
 }
 
@@ -40,11 +50,11 @@ qz_port_taken() {
   command -v ss >/dev/null 2>&1 && ss -Htln "sport = :$SERVICE_PORT" | grep -q .
 }
 
-# The service address is built into the program, so a taken port means a skip, not a failure.
+# The service address is built into the program, so a taken port means a skip, not a failure
+# (except under CI=true).
 qz_skip_if_port_taken() {
   qz_port_taken || return 0
-  say "skipped: $SERVICE_HOST:$SERVICE_PORT is taken (the program's service address); stop what runs there"
-  exit $QZ_SKIP
+  qz_skip "$SERVICE_HOST:$SERVICE_PORT is taken (the program's service address); stop what runs there"
 }
 
 # A fresh folder for the run's database, display number, program copy and home.
@@ -60,17 +70,19 @@ qz_cleanup() {
   [ -z "$WORK" ] || rm -rf "$WORK"
 }
 
-# qz_start_server LOG: qzserver with the demo catalogue on a database in WORK; waits until the
-# service description answers.
+# qz_start_server LOG [OPTION…]: qzserver with the demo catalogue on a database in WORK (and the
+# further options given); waits until the service description answers.
 qz_start_server() {
-  "$SERVER" --listen "$SERVICE_HOST:$SERVICE_PORT" --db "$WORK/qzserver.db" --seed-demo >"$1" 2>&1 &
+  log=$1
+  shift
+  "$SERVER" --listen "$SERVICE_HOST:$SERVICE_PORT" --db "$WORK/qzserver.db" --seed-demo "$@" >"$log" 2>&1 &
   SERVER_PID=$!
   tries=0
   until curl -s -o /dev/null --max-time 2 "$DESCRIPTION"; do
     if ! kill -0 "$SERVER_PID" 2>/dev/null; then
       SERVER_PID=""
       qz_skip_if_port_taken  # someone else took the port meanwhile
-      cat "$1" >&2
+      cat "$log" >&2
       fail "qzserver did not start"
     fi
     tries=$((tries + 1)); [ "$tries" -lt 150 ] || fail "qzserver does not answer"

@@ -38,7 +38,7 @@ public:
     // --- watch history ---
     // Reads set\v_record.ini in place of the tree (announces historyReplaced when read).
     WatchHistory::LoadStatus loadHistory();
-    // AddEntry for now; announces historyEntryAdded when an entry was added.
+    // AddEntry at the current time; announces historyEntryAdded when an entry was added.
     WatchHistory::Added addHistoryEntry(const QString& title, const QString& actors, const QString& pageAddress);
     // Writes the whole tree; false when the file was not replaced.
     bool saveHistory();

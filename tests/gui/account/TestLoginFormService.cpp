@@ -5,6 +5,7 @@
 
 #include "ServerProcess.h"
 #include "ServiceProxy.h"
+#include "TestWaits.h"
 #include "TextForms.h"
 
 #include <QSignalSpy>
@@ -25,7 +26,7 @@ QVariant evaluate(qz::HtmlView& view, const QString& script) {
         result = value;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    if (!QTest::qWaitFor([&] { return done; }, kServerWait))
         return u"<timeout>"_s;
     return result;
 }
@@ -185,7 +186,7 @@ private slots:
 
         signIn(window, name, u"secret12"_s);
         QCOMPARE(signedIn.count(), 0);
-        QVERIFY(statusText(window) != u"进入系统"_s);
+        QCOMPARE(statusText(window), qz::ServiceProxy().UserLogin(name, u"secret12"_s, kVersion));
         signIn(window, name, u"newpass1"_s);
         QCOMPARE(signedIn.count(), 1);
         QCOMPARE(qz::clientState().password(), u"newpass1"_s);
@@ -197,7 +198,7 @@ private slots:
         auto* banner = control<qz::HtmlView>(window, "WebBrowser1");
         QSignalSpy complete(banner, &qz::HtmlView::documentComplete);
         window.show();
-        QVERIFY(complete.wait(30000));
+        QVERIFY(complete.wait(kServerWait));
         QCOMPARE(complete.first().first().toUrl(), QUrl(server_.baseUrl() + u"/login2.html"_s));
         QCOMPARE(banner->size(), QSize(399, 140));
         QCOMPARE(evaluate(*banner, u"document.body.style.borderStyle"_s).toString(), u"none"_s);

@@ -7,6 +7,7 @@
 #include "ClickableLabel.h"
 #include "HtmlView.h"
 #include "ServicePages.h"
+#include "TestWaits.h"
 
 #include "qzconfig.h"
 
@@ -317,12 +318,12 @@ private slots:
             return false;  // no page needed
         });
         app_->main()->N6Click();
-        QTRY_COMPARE(asked.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, qz::test::kServerWait);
         QCOMPARE(asked.first(), qz::servicePageUrl(QStringLiteral("/tuiguang.html")));
         QCOMPARE(asked.first().toString(), QStringLiteral("http://127.0.0.1:1/tuiguang.html"));
         app_->main()->N6Click();
         app_->main()->N6Click();
-        QTRY_COMPARE(asked.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, qz::test::kServerWait);
     }
 
     void liveTelevisionOpensNormalAndCentred_data() {
@@ -349,7 +350,7 @@ private slots:
         const QRect screen = window->screen()->geometry();
         QCOMPARE(window->pos(), QPoint(screen.x() + (screen.width() - 1020) / 2, screen.y() + (screen.height() - 600) / 2));
         QCOMPARE(window->windowTitle(), QStringLiteral("翠鸮快映电视直播-付费频道免费看！"));
-        QTRY_COMPARE(asked.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, qz::test::kServerWait);
         QCOMPARE(asked.first().toString(), QStringLiteral("http://127.0.0.1:1/tv.html"));
     }
 

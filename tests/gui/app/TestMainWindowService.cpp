@@ -7,9 +7,11 @@
 #include "HeartbeatWorker.h"
 #include "InProcessService.h"
 #include "ServerProcess.h"
+#include "TestWaits.h"
 #include "TextForms.h"
 #include "Worker.h"
 
+#include "core/ReplyTexts.h"
 #include "qzconfig.h"
 
 #include <QLabel>
@@ -21,11 +23,13 @@ using qz::RecordingPlatform;
 using qz::ServiceProxy;
 using qz::TForm1;
 using qz::test::AppFixture;
+using qz::test::kServerWait;
 using qz::test::ServerProcess;
 
 namespace {
 
 const QString kOnline = QStringLiteral("在线");
+const QString kNotSignedIn = QString::fromUtf8(qz::server::reply::kNotSignedIn);
 
 // A registered account, signed in from this process's address.
 bool signIn(const QString& name, const QString& password) {
@@ -60,12 +64,12 @@ private slots:
         app_->createSignedIn();
         TForm1* main = app_->main();
         main->show();
-        QTRY_VERIFY(!qz::clientState().playHostList().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!qz::clientState().playHostList().isEmpty(), kServerWait);
         const QStringList hosts = qz::SplitLines(ServiceProxy().getplayurl());
         QCOMPARE(qz::clientState().playHostList(), hosts);
         QVERIFY(hosts.size() >= 2);
         QVERIFY(hosts.mid(0, hosts.size() - 1).contains(qz::clientState().playHost()));
-        QTRY_VERIFY(!main->versionWorker()->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!main->versionWorker()->running(), kServerWait);
         QVERIFY(main->findChild<QLabel*>(QStringLiteral("Label16"))->isHidden());  // 3.073 is the newest
     }
 
@@ -82,7 +86,7 @@ private slots:
         QCOMPARE(main->versionWorker(), version);
         QVERIFY(main->heartbeatWorker() != firstHeartbeat);
         QVERIFY(firstHeartbeat->stopped());
-        QTRY_VERIFY(!firstHeartbeat->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!firstHeartbeat->running(), kServerWait);
         QVERIFY(!main->heartbeatWorker()->stopped());
     }
 
@@ -113,14 +117,15 @@ private slots:
                 };
             },
             std::chrono::hours(1));
-        QTRY_VERIFY([&] {
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
             QMutexLocker lock(&mutex);
             return !replies.isEmpty();
-        }());
+        }(), kServerWait);
         handle->stop();
         QMutexLocker lock(&mutex);
         QCOMPARE(replies.size(), 1);
-        QTEST(replies.first() == kOnline, "online");
+        QFETCH(bool, online);
+        QCOMPARE(replies.first(), online ? kOnline : kNotSignedIn);
     }
 
     void updateLinkFollowsTheNewestVersion_data() {
@@ -143,7 +148,7 @@ private slots:
         app_->createSignedIn();
         TForm1* main = app_->main();
         main->show();
-        QTRY_VERIFY(!main->versionWorker()->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!main->versionWorker()->running(), kServerWait);
         QCoreApplication::processEvents();  // the hand-over to the window
         QCOMPARE(main->findChild<QLabel*>(QStringLiteral("Label16"))->isVisible(), linkShown);
         QCOMPARE(!qz::clientState().playHostList().isEmpty(), hostsFetched);
@@ -200,7 +205,7 @@ private slots:
         QCOMPARE(heartbeatReply(name), kOnline);
         app_->dialogs.answers << true;
         main->N2Click();
-        QVERIFY(heartbeatReply(name) != kOnline);
+        QCOMPARE(heartbeatReply(name), kNotSignedIn);
         QVERIFY(!main->heartbeatWorker());
     }
 };

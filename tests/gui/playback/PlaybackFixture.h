@@ -9,6 +9,7 @@
 #include "PersonalCollections.h"
 #include "PlayAddress.h"
 #include "PlayDispatch.h"
+#include "TestWaits.h"
 #include "Worker.h"
 
 #include <QAbstractItemView>
@@ -71,7 +72,7 @@ inline void doubleClickRow(QAbstractItemView* view, const QRect& row) {
 }
 
 // The text of the page's first heading once the page has loaded (empty after `ms`).
-inline QString headingOf(HtmlView* view, int ms = 30000) {
+inline QString headingOf(HtmlView* view, int ms = kServerWait) {
     // Shared with the script's answer, which may come after we stopped waiting.
     struct Answer {
         bool given = false;
@@ -87,7 +88,8 @@ inline QString headingOf(HtmlView* view, int ms = 30000) {
                                 answer->heading = value.toString();
                                 answer->given = true;
                             });
-            if (QTest::qWaitFor([answer] { return answer->given; }, 5000) && !answer->heading.isEmpty())
+            const int left = int(qMax(qint64(0), ms - waited.elapsed()));
+            if (QTest::qWaitFor([answer] { return answer->given; }, left) && !answer->heading.isEmpty())
                 return answer->heading;
         }
         QTest::qWait(100);

@@ -88,13 +88,13 @@ class TestPlayDispatch : public QObject {
 
     void createWindows() { fx_->app.createSignedIn(kUser, kPassword); }
 
-    void waitForTelling() { QTRY_VERIFY_WITH_TIMEOUT(!qz::TellingWorker(), 20000); }
+    void waitForTelling() { QTRY_VERIFY_WITH_TIMEOUT(!qz::TellingWorker(), qz::test::kServerWait); }
 
 private slots:
     void init() { fx_ = std::make_unique<PlaybackFixture>(); }
     void cleanup() {
         if (auto telling = qz::TellingWorker())
-            QTRY_VERIFY_WITH_TIMEOUT(!telling->running(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!telling->running(), qz::test::kServerWait);
         fx_.reset();
         server_.reset();
     }
@@ -232,7 +232,8 @@ private slots:
         qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片"), QStringLiteral("90:00"), QStringLiteral("XNjA1"),
                           QString()},
                          PlayOrigin::Results);
-        QTRY_COMPARE_WITH_TIMEOUT(qz::test::form<qz::TForm2>()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(qz::test::form<qz::TForm2>()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"),
+                                  qz::test::kServerWait);
         // The play itself went on, to the service host's fallback page.
         QVERIFY(qz::test::form<qz::TForm13>()->isVisible());
         QVERIFY(qz::test::form<qz::TForm13>()->webView()->url().toString().startsWith(QStringLiteral("http://127.0.0.1/play/qzyouku.php?")));

@@ -62,12 +62,12 @@ class TestPlayFromResults : public QObject {
         TForm1* main = fx_->app.main();
         main->show();
         // The version worker fetches the play hosts as the main window shows.
-        QTRY_VERIFY_WITH_TIMEOUT(!qz::clientState().playHost().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!qz::clientState().playHost().isEmpty(), qz::test::kServerWait);
         auto* box = main->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         box->lineEdit()->setText(kTitle);
         QTest::keyClick(box, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(results()->model()->rowCount() > 0 && !qz::SearchSession::instance().searchWorker() && !qz::SearchSession::instance().Timer2()->isActive(),
-                                 20000);
+                                 qz::test::kServerWait);
     }
 
     void doubleClickResult(int row) {
@@ -89,7 +89,7 @@ private slots:
     void init() { fx_ = std::make_unique<PlaybackFixture>(); }
     void cleanup() {
         if (auto telling = qz::TellingWorker())
-            QTRY_VERIFY_WITH_TIMEOUT(!telling->running(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!telling->running(), qz::test::kServerWait);
         fx_.reset();
         server_.reset();
     }
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(entries[0].contains(QStringLiteral("观看:") + row.record.filename + QStringLiteral(" ||主演:")
                                     + row.record.dyzhuyan + QStringLiteral("---------->youku[$$]vid=")
                                     + row.record.filehash));
-        QTRY_VERIFY_WITH_TIMEOUT(!qz::TellingWorker(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!qz::TellingWorker(), qz::test::kServerWait);
         const QString views = ServiceProxy().getView(kUser);
         QVERIFY2(views.startsWith(kUser + QStringLiteral("$$") + row.record.filename + QStringLiteral("$$")
                                   + player->webView()->url().toString(QUrl::FullyEncoded)),

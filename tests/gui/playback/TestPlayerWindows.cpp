@@ -186,7 +186,7 @@ private slots:
         QVERIFY(player);
         QVERIFY(!player->isVisible());
         QCOMPARE(player->webView()->url(), QUrl(QStringLiteral("about:blank")));
-        QTRY_VERIFY_WITH_TIMEOUT(!player->webView()->isBusy(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->webView()->isBusy(), qz::test::kServerWait);
         delete player;
     }
 };

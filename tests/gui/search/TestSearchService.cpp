@@ -10,6 +10,7 @@
 #include "ReportText.h"
 #include "ServerProcess.h"
 #include "SourceKind.h"
+#include "TestWaits.h"
 #include "TextForms.h"
 #include "Worker.h"
 
@@ -30,6 +31,7 @@ using qz::ServiceProxy;
 using qz::TForm1;
 using qz::TForm2;
 using qz::test::AppFixture;
+using qz::test::kServerWait;
 using qz::test::ServerProcess;
 
 namespace {
@@ -157,7 +159,7 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), qz::AnsiCodec::toAnsi(file));
 
-        QTRY_VERIFY(searchSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         compareWithTheService(QStringLiteral("search2"), searched);
     }
 
@@ -193,7 +195,7 @@ private slots:
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, keyword);
-        QTRY_VERIFY(searchSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         QVERIFY(results()->model()->rowCount() > 0);
         for (int row = 0; row < results()->model()->rowCount(); ++row) {
             const qz::ResourceRecord& r = results()->rowAt(row).record;
@@ -231,7 +233,7 @@ private slots:
             QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btn1")), Qt::LeftButton);
         QCOMPARE(settings->isVisible(), !closeSettings);
         typeAndEnter(main, QStringLiteral("周星驰"));
-        QTRY_VERIFY(searchSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         QTEST(groupsOf(results()), "groups");
         compareWithTheService(operation, QStringLiteral("周星驰"));
     }
@@ -240,7 +242,7 @@ private slots:
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("没有这部片子"));
-        QTRY_VERIFY(searchSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         QCOMPARE(qz::SearchSession::instance().SearchReply(), QStringList{"未找到任何结果"});
         QCOMPARE(results()->model()->rowCount(), 0);
         QCOMPARE(results()->windowTitle(), QStringLiteral("共搜索到[未找到任何结果]条与[没有这部片子]有关的结果，第0条结果已加载完毕。"));
@@ -253,20 +255,20 @@ private slots:
         // No option and no earlier reply: an empty reply, the searching title stays.
         qz::test::form<qz::TForm14>()->SetItemIndex(-1);
         typeAndEnter(main, QStringLiteral("葛优"));
-        QTRY_VERIFY(searchSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         QVERIFY(qz::SearchSession::instance().SearchReply().isEmpty());
         QCOMPARE(results()->model()->rowCount(), 0);
         QCOMPARE(results()->windowTitle(), searchingTitle(QStringLiteral("葛优")));
 
         qz::test::form<qz::TForm14>()->SetItemIndex(0);
         typeAndEnter(main, QStringLiteral("霸王别姬"));
-        QTRY_VERIFY(searchSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         const int rows = results()->model()->rowCount();
         QVERIFY(rows > 0);
 
         qz::test::form<qz::TForm14>()->SetItemIndex(-1);
         typeAndEnter(main, QStringLiteral("葛优"));
-        QTRY_VERIFY(searchSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         QCOMPARE(results()->model()->rowCount(), rows);
         QCOMPARE(results()->rowAt(0).record.dytitle.contains(QStringLiteral("霸王别姬")), true);
         QVERIFY(results()->windowTitle().contains(QStringLiteral("]条与[葛优]有关的结果，第")));
@@ -276,7 +278,7 @@ private slots:
         TForm1* main = signedInMain();  // no server: the call fails at once
         typeAndEnter(main, QStringLiteral("活着"));
         QVERIFY(results()->isVisible());
-        QTRY_COMPARE(results()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"));
+        QTRY_COMPARE_WITH_TIMEOUT(results()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), kServerWait);
         QVERIFY(searchSettled());
         QCOMPARE(results()->model()->rowCount(), 0);
         QCOMPARE(boxEntries(main), QStringList{"活着"});
@@ -304,7 +306,7 @@ private slots:
         QCOMPARE(results()->PhotoWallCaption(), QStringLiteral("[活着]照片墙"));
 
         silent.reset();  // the connection drops: the search fails
-        QTRY_COMPARE_WITH_TIMEOUT(results()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(results()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), kServerWait);
         QVERIFY(!qz::SearchSession::instance().searchWorker());
     }
 
@@ -314,7 +316,7 @@ private slots:
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("周星驰"));
-        QTRY_VERIFY(searchSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         QVERIFY(results()->model()->rowCount() > 4);
         results()->showNormal();
         results()->resize(1200, 640);
@@ -352,7 +354,7 @@ private slots:
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("活着"));
-        QTRY_VERIFY(searchSettled());
+        QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         QVERIFY(results()->model()->rowCount() > 0);
         qz::test::selectRow(results(), 0);
         const qz::ResultRow row = results()->rowAt(0);

@@ -1,6 +1,7 @@
 // The HTML view: appended fragments arrive verbatim (quotes, backslashes, script-ending text),
 // a cancelled navigation neither changes the page nor counts as a completed document.
 #include "HtmlView.h"
+#include "TestWaits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,7 +16,7 @@ class TestHtmlView : public QObject {
             result = v;
             done = true;
         });
-        if (!QTest::qWaitFor([&] { return done; }, 10000))
+        if (!QTest::qWaitFor([&] { return done; }, qz::test::kServerWait))
             return QStringLiteral("<timeout>");
         return result;
     }
@@ -23,7 +24,7 @@ class TestHtmlView : public QObject {
     static void loadBlank(qz::HtmlView& view) {
         QSignalSpy complete(&view, &qz::HtmlView::documentComplete);
         view.setHtml(QStringLiteral("<html><body><p id=first>x</p></body></html>"));
-        QVERIFY(complete.wait(20000));
+        QVERIFY(complete.wait(qz::test::kServerWait));
     }
 
 private slots:
@@ -61,7 +62,7 @@ private slots:
         });
         QSignalSpy complete(&view, &qz::HtmlView::documentComplete);
         view.runScript(QStringLiteral("location.href = 'http://127.0.0.1:9/elsewhere';"));
-        QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), qz::test::kServerWait);
         QTest::qWait(300);
         QCOMPARE(complete.count(), 0);
         QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('first') !== null")).toBool(), true);

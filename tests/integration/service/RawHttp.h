@@ -1,6 +1,8 @@
 #pragma once
 // One HTTP exchange over a plain socket, written and read byte for byte, for tests that must
 // see or send exactly what travels.
+#include "TestWaits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QTcpSocket>
@@ -24,7 +26,7 @@ struct RawResponse {
 // Reads one response off `socket`: up to its Content-Length, or until the server closes when it
 // gives none, so that a connection the server keeps open can carry the next request. Waits at
 // most `timeoutMs` for each read.
-inline RawResponse readResponse(QTcpSocket& socket, int timeoutMs = 10000)
+inline RawResponse readResponse(QTcpSocket& socket, int timeoutMs = qz::test::kServerWait)
 {
     RawResponse response;
     QByteArray data;
@@ -55,7 +57,7 @@ inline RawResponse readResponse(QTcpSocket& socket, int timeoutMs = 10000)
 }
 
 // Sends `request` as it stands on a fresh connection and reads one response.
-inline RawResponse rawExchange(int port, const QByteArray& request, int timeoutMs = 10000)
+inline RawResponse rawExchange(int port, const QByteArray& request, int timeoutMs = qz::test::kServerWait)
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));

@@ -116,14 +116,16 @@ void TestQzServer::accountOperations()
              text(reply::kRegistered));
     QCOMPARE(p.userReg(user, QStringLiteral("pass-two-2"), QStringLiteral("code-two-2"), QString()),
              text(reply::kNameTaken));
-    QVERIFY(!p.UserLogin(user, QStringLiteral("wrong-pass"), QStringLiteral("3.073")).contains(QStringLiteral("功")));
+    QCOMPARE(p.UserLogin(user, QStringLiteral("wrong-pass"), QStringLiteral("3.073")), text(reply::kLoginRefused));
     QCOMPARE(p.ChangePass(user, QStringLiteral("code-one-1"), QStringLiteral("pass-new-3")),
              text(reply::kPasswordChanged));
-    QVERIFY(!p.UserLogin(user, QStringLiteral("pass-one-1"), QStringLiteral("3.073")).contains(QStringLiteral("功")));
+    QCOMPARE(p.UserLogin(user, QStringLiteral("pass-one-1"), QStringLiteral("3.073")), text(reply::kLoginRefused));
     QVERIFY(p.UserLogin(user, QStringLiteral("pass-new-3"), QStringLiteral("3.073")).contains(QStringLiteral("功")));
-    // The heartbeat and the sign-off send the user name with two empty texts; replies are ignored.
-    p.upstatus(user, QString(), QString());
-    p.upstatus2(user, QString(), QString());
+    // The heartbeat and the sign-off send the user name with two empty texts: the heartbeat
+    // renews this address's sign-in, the sign-off ends it, and nothing is left to renew.
+    QCOMPARE(p.upstatus(user, QString(), QString()), text(reply::kOnline));
+    QCOMPARE(p.upstatus2(user, QString(), QString()), text(reply::kSignedOff));
+    QCOMPARE(p.upstatus(user, QString(), QString()), text(reply::kNotSignedIn));
 }
 
 void TestQzServer::search_data()
@@ -196,10 +198,11 @@ void TestQzServer::publishUpdateAndDelete()
              text(reply::kUpdated));
     QCOMPARE(recordsOf(p.search2(title + QStringLiteral("（修订）"), kUser, kPassword), true).size(), 1);
 
-    // Someone else's password does not delete; the owner's does, once.
-    QVERIFY(p.FileDel(fileIdx, kUser, QStringLiteral("not-the-password")) != text(reply::kDeleted));
+    // A wrong password does not delete; the owner's does, once.
+    QCOMPARE(p.FileDel(fileIdx, kUser, QStringLiteral("not-the-password")),
+             text(reply::kDeleteRefused) + text(reply::kWrongCredentials));
     QCOMPARE(p.FileDel(fileIdx, kUser, kPassword), text(reply::kDeleted));
-    QVERIFY(p.FileDel2(fileIdx, kUser, kPassword) != text(reply::kDeleted));
+    QCOMPARE(p.FileDel2(fileIdx, kUser, kPassword), text(reply::kDeleteRefused) + text(reply::kNoSuchResource));
     QCOMPARE(p.FileDel2(videoIdx, kUser, kPassword), text(reply::kDeleted));
 
     QCOMPARE(p.pubyoukufile(kUser, QStringLiteral("XOTk5OTk5"), QStringLiteral("集成测试视频丙"), QString(),
@@ -223,14 +226,15 @@ void TestQzServer::community()
 
     QCOMPARE(p.pubkeyword(kUser, QStringLiteral("测试关键字")), text(reply::kKeywordTaken));
     QVERIFY(p.getkeyword().contains(QStringLiteral("测试关键字")));
-    p.delkeyword(kUser, kPassword, QStringLiteral("测试关键字"));
+    QCOMPARE(p.delkeyword(kUser, kPassword, QStringLiteral("测试关键字")), text(reply::kDeleted));
     QVERIFY(!p.getkeyword().contains(QStringLiteral("测试关键字")));
 
     QCOMPARE(p.jubao(kUser, QStringLiteral("资源 123 无法播放")), text(reply::kReportTaken));
 
     const QString playUrl =
         QStringLiteral("http://127.0.0.1:%1/play/qzqvod.php?s=1&h=AB&f=").arg(server_->port()) + qz::FormEncode(QStringLiteral("甲.rmvb"));
-    p.pubView(kUser, QStringLiteral("甲.rmvb"), playUrl, QStringLiteral("快播高清"), QStringLiteral("演员甲"));
+    QCOMPARE(p.pubView(kUser, QStringLiteral("甲.rmvb"), playUrl, QStringLiteral("快播高清"), QStringLiteral("演员甲")),
+             text(reply::kViewTaken));
     bool seen = false;
     for (const QString& line : qz::SplitLines(p.getView(kUser))) {
         const auto view = qz::ViewRecord::parse(line);

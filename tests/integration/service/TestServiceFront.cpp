@@ -5,6 +5,7 @@
 #include "FrontRunner.h"
 #include "RawHttp.h"
 #include "ServiceDescriptionReader.h"
+#include "TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QStringDecoder>
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+
+using qz::test::kServerWait;
 
 namespace {
 
@@ -53,16 +56,16 @@ public:
     explicit Connection(int port)
     {
         socket_.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-        socket_.waitForConnected(5000);
+        socket_.waitForConnected(kServerWait);
     }
     RawResponse exchange(const QByteArray& request)
     {
         socket_.write(request);
-        socket_.waitForBytesWritten(5000);
+        socket_.waitForBytesWritten(kServerWait);
         return readResponse(socket_);
     }
     // Whether the server has closed the connection, waiting up to `timeoutMs` for it.
-    bool closedByServer(int timeoutMs = 10000)
+    bool closedByServer(int timeoutMs = kServerWait)
     {
         if (socket_.state() == QAbstractSocket::ConnectedState)
             socket_.waitForDisconnected(timeoutMs);
@@ -72,6 +75,16 @@ public:
 private:
     QTcpSocket socket_;
 };
+
+// Time-outs far beyond any wait here: a connection that ends while a test waits ended because
+// the front chose to end it, not because it sat idle.
+qz::server::FrontSettings withoutIdleDrop()
+{
+    qz::server::FrontSettings settings;
+    settings.receiveTimeoutSeconds = 600;
+    settings.transferTimeoutSeconds = 600;
+    return settings;
+}
 
 // A GET that leaves the connection open (HTTP/1.1 keeps it unless told otherwise).
 QByteArray keptGet(const QByteArray& target)
@@ -360,15 +373,15 @@ void TestServiceFront::stalledClientIsDropped()
     // Half a request, then silence: it holds the only worker until the time-out.
     QTcpSocket stalled;
     stalled.connectToHost(QStringLiteral("127.0.0.1"), quint16(runner.port()));
-    QVERIFY(stalled.waitForConnected(5000));
+    QVERIFY(stalled.waitForConnected(kServerWait));
     stalled.write("POST " + kEndpoint + " HTTP/1.1\r\nHost: x\r\n");
-    QVERIFY(stalled.waitForBytesWritten(5000));
+    QVERIFY(stalled.waitForBytesWritten(kServerWait));
 
-    const RawResponse next = rawExchange(runner.port(), httpGet("/tv.html"), 20000);
+    const RawResponse next = rawExchange(runner.port(), httpGet("/tv.html"));
     QCOMPARE(next.status, 200);
     // The server has let go of the stalled connection.
     if (stalled.state() == QAbstractSocket::ConnectedState)
-        stalled.waitForDisconnected(20000);
+        stalled.waitForDisconnected(kServerWait);
     QCOMPARE(stalled.state(), QAbstractSocket::UnconnectedState);
 }
 
@@ -403,7 +416,7 @@ void TestServiceFront::keepAliveAnswer()
     QFETCH(int, status);
     QFETCH(bool, kept);
     EchoOperations ops;
-    FrontRunner runner(ops);
+    FrontRunner runner(ops, withoutIdleDrop());
     Connection connection(runner.port());
 
     const RawResponse first = connection.exchange(request);
@@ -424,7 +437,7 @@ void TestServiceFront::descriptionThenCallOnOneConnection()
 {
     // The client's pattern: the description, then the first call on the same connection.
     EchoOperations ops;
-    FrontRunner runner(ops);
+    FrontRunner runner(ops, withoutIdleDrop());
     Connection connection(runner.port());
 
     const RawResponse description = connection.exchange(keptGet(kDescription));
@@ -457,7 +470,7 @@ void TestServiceFront::requestLimitEndsConnection()
 {
     QFETCH(int, limit);
     EchoOperations ops;
-    qz::server::FrontSettings settings;
+    qz::server::FrontSettings settings = withoutIdleDrop();
     settings.maxRequestsPerConnection = limit;
     FrontRunner runner(ops, settings);
     Connection connection(runner.port());
@@ -475,8 +488,9 @@ void TestServiceFront::idleKeptConnectionIsDropped_data()
 {
     QTest::addColumn<int>("receiveTimeout");
     QTest::addColumn<int>("transferTimeout");
-    QTest::newRow("silent past the receive time-out") << 1 << 30;
-    QTest::newRow("kept past the transfer time-out") << 30 << 1;
+    // The other time-out lies far beyond the waits below, so only the one under test can end it.
+    QTest::newRow("silent past the receive time-out") << 1 << 600;
+    QTest::newRow("kept past the transfer time-out") << 600 << 1;
 }
 
 void TestServiceFront::idleKeptConnectionIsDropped()
@@ -494,18 +508,17 @@ void TestServiceFront::idleKeptConnectionIsDropped()
     Connection idle(runner.port());
     QVERIFY(saysKeepAlive(idle.exchange(keptGet("/tv.html"))));
 
-    const RawResponse next = rawExchange(runner.port(), httpGet("/tuiguang.html"), 20000);
+    const RawResponse next = rawExchange(runner.port(), httpGet("/tuiguang.html"));
     QCOMPARE(next.status, 200);
-    QVERIFY(idle.closedByServer(20000));
+    QVERIFY(idle.closedByServer());
 }
 
 void TestServiceFront::stopEndsKeptConnections()
 {
     EchoOperations ops;
-    qz::server::FrontSettings settings;
+    qz::server::FrontSettings settings = withoutIdleDrop();
     settings.listenPort = 0;
     settings.logRequests = false;
-    settings.receiveTimeoutSeconds = 60;
     qz::server::ServiceFront front(ops, settings);
     const int port = front.bind();
     std::thread serving([&] { front.run(); });

@@ -110,6 +110,13 @@ private slots:
         model.sortByColumn(ResultsModel::Size, true);
         QList<int> numbers = lineNumbers(model);
         QCOMPARE(numbers.size(), sizes.size());
+        for (int i = 1; i < numbers.size(); ++i) {
+            const QString& before = sizes[numbers[i - 1] - 1];
+            const QString& after = sizes[numbers[i] - 1];
+            if (qz::numberOfText(before) && qz::numberOfText(after))
+                QVERIFY2(*qz::numberOfText(before) <= *qz::numberOfText(after),
+                         qPrintable(QStringLiteral("%1 before %2 at %3").arg(before, after).arg(i)));
+        }
         std::sort(numbers.begin(), numbers.end());
         for (int i = 0; i < numbers.size(); ++i)
             QCOMPARE(numbers[i], i + 1);
