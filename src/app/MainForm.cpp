@@ -75,13 +75,13 @@ QIcon iconOfSizes(const QString& stem) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<::Ui::TForm1>()) {
-    ui->setupUi(this);
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui_(std::make_unique<::Ui::TForm1>()) {
+    ui_->setupUi(this);
     // Not a fixed size: the opening animation grows the window from its centre. Without a frame
     // the user cannot resize it anyway.
     resize(708, 502);
-    ui->Label4->setText(QStringLiteral(QZ_CLIENT_VERSION));
-    ui->Label16->hide();
+    ui_->Label4->setText(QStringLiteral(QZ_CLIENT_VERSION));
+    ui_->Label16->hide();
     applyStyle();
     loadPictures();
     makePictureButtons();
@@ -117,8 +117,8 @@ void TForm1::applyStyle() {
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
 
-    for (QLabel* label : std::initializer_list<QLabel*>{ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label17, ui->Label8, ui->Label9,
-                          ui->Label10, ui->Label13, ui->Label15})
+    for (QLabel* label : std::initializer_list<QLabel*>{ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label17, ui_->Label8, ui_->Label9,
+                          ui_->Label10, ui_->Label13, ui_->Label15})
         paintWhite(label);
 
     // Tahoma where the system has it; Chinese keywords fall back to the CJK face.
@@ -126,8 +126,8 @@ void TForm1::applyStyle() {
     keywordFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK SC"),
                              QStringLiteral("Noto Sans CJK")});
     keywordFont.setPixelSize(21);
-    ui->ComboBox1->setFont(keywordFont);
-    ui->ComboBox1->setStyleSheet(QStringLiteral(
+    ui_->ComboBox1->setFont(keywordFont);
+    ui_->ComboBox1->setStyleSheet(QStringLiteral(
         "QComboBox { background: white; color: black; border: 1px solid #0d5c46; padding: 0 4px; }"));
 }
 
@@ -136,24 +136,24 @@ void TForm1::loadPictures() {
     const auto show = [ratio](ClickableLabel* label, const char* name) {
         label->setPixmap(svgPicture(QStringLiteral(":/pictures/main/%1.svg").arg(QLatin1String(name)), label->size(), ratio));
     };
-    show(ui->Image12, "title");
-    show(ui->Image15, "logo");
-    show(ui->Image1, "background");
-    show(ui->Image6, "bottom");
-    show(ui->Image13, "close");
-    show(ui->Image14, "close-hover");
-    show(ui->Image16, "minimize");
-    show(ui->Image17, "minimize-hover");
-    show(ui->Image2, "publish");
-    show(ui->Image3, "publish-hover");
-    show(ui->Image4, "chat");
-    show(ui->Image7, "chat-hover");
-    show(ui->Image10, "update");
-    show(ui->Image11, "update-hover");
-    show(ui->Image5, "discbag");
-    show(ui->Image20, "discbag-hover");
-    show(ui->Image18, "search");
-    show(ui->Image19, "search-hover");
+    show(ui_->Image12, "title");
+    show(ui_->Image15, "logo");
+    show(ui_->Image1, "background");
+    show(ui_->Image6, "bottom");
+    show(ui_->Image13, "close");
+    show(ui_->Image14, "close-hover");
+    show(ui_->Image16, "minimize");
+    show(ui_->Image17, "minimize-hover");
+    show(ui_->Image2, "publish");
+    show(ui_->Image3, "publish-hover");
+    show(ui_->Image4, "chat");
+    show(ui_->Image7, "chat-hover");
+    show(ui_->Image10, "update");
+    show(ui_->Image11, "update-hover");
+    show(ui_->Image5, "discbag");
+    show(ui_->Image20, "discbag-hover");
+    show(ui_->Image18, "search");
+    show(ui_->Image19, "search-hover");
 }
 
 void TForm1::makePictureButtons() {
@@ -165,15 +165,15 @@ void TForm1::makePictureButtons() {
         auto* button = new PictureButton(normal, highlighted, options);
         connect(button, &PictureButton::clicked, this, handler);
     };
-    pair(ui->Image13, ui->Image14, quiet, &TForm1::Image14Click);
-    pair(ui->Image16, ui->Image17, quiet, &TForm1::Image17Click);
-    pair(ui->Image18, ui->Image19, search, &TForm1::Button1Click);
-    pair(ui->Image2, ui->Image3, plain, &TForm1::Image3Click);
-    pair(ui->Image4, ui->Image7, plain, &TForm1::Image7Click);
-    pair(ui->Image10, ui->Image11, plain, &TForm1::Image11Click);
-    pair(ui->Image5, ui->Image20, plain, &TForm1::Image20Click);
+    pair(ui_->Image13, ui_->Image14, quiet, &TForm1::Image14Click);
+    pair(ui_->Image16, ui_->Image17, quiet, &TForm1::Image17Click);
+    pair(ui_->Image18, ui_->Image19, search, &TForm1::Button1Click);
+    pair(ui_->Image2, ui_->Image3, plain, &TForm1::Image3Click);
+    pair(ui_->Image4, ui_->Image7, plain, &TForm1::Image7Click);
+    pair(ui_->Image10, ui_->Image11, plain, &TForm1::Image11Click);
+    pair(ui_->Image5, ui_->Image20, plain, &TForm1::Image20Click);
     // The disc-bag button answers on both of its pictures.
-    connect(ui->Image5, &ClickableLabel::clicked, this, &TForm1::Image20Click);
+    connect(ui_->Image5, &ClickableLabel::clicked, this, &TForm1::Image20Click);
 }
 
 void TForm1::makeLinks() {
@@ -181,16 +181,16 @@ void TForm1::makeLinks() {
         styleAsLink(label);
         connect(label, &ClickableLabel::clicked, this, handler);
     };
-    link(ui->Label5, &TForm1::Label5Click);
-    link(ui->Label6, &TForm1::Label6Click);
-    link(ui->Label7, &TForm1::Label7Click);
-    link(ui->Label14, &TForm1::Label14Click);
-    link(ui->Label11, &TForm1::Label11Click);
-    link(ui->Label12, &TForm1::Label12Click);
-    link(ui->Label16, &TForm1::Label16Click);
-    QFont underlined = ui->Label16->font();
+    link(ui_->Label5, &TForm1::Label5Click);
+    link(ui_->Label6, &TForm1::Label6Click);
+    link(ui_->Label7, &TForm1::Label7Click);
+    link(ui_->Label14, &TForm1::Label14Click);
+    link(ui_->Label11, &TForm1::Label11Click);
+    link(ui_->Label12, &TForm1::Label12Click);
+    link(ui_->Label16, &TForm1::Label16Click);
+    QFont underlined = ui_->Label16->font();
     underlined.setUnderline(true);
-    ui->Label16->setFont(underlined);
+    ui_->Label16->setFont(underlined);
 }
 
 QAction* TForm1::addMenuItem(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)()) {
@@ -251,15 +251,15 @@ void TForm1::makeTrayIcon() {
 
 void TForm1::addDragHandles() {
     dragger_ = new WindowDragger(this);
-    for (QWidget* handle : std::initializer_list<QWidget*>{ui->Image12, ui->Image6, ui->Image15, ui->Image1, ui->Label1,
-                                                            ui->Label2, ui->Label3, ui->Label4})
+    for (QWidget* handle : std::initializer_list<QWidget*>{ui_->Image12, ui_->Image6, ui_->Image15, ui_->Image1, ui_->Label1,
+                                                            ui_->Label2, ui_->Label3, ui_->Label4})
         dragger_->addHandle(handle);
 }
 
 void TForm1::connectHandlers() {
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // Enter in the keyword box presses the window's default button.
-    connect(ui->ComboBox1->lineEdit(), &QLineEdit::returnPressed, ui->Button1, &QPushButton::click);
+    connect(ui_->ComboBox1->lineEdit(), &QLineEdit::returnPressed, ui_->Button1, &QPushButton::click);
 }
 
 // --- creation, showing, closing ---
@@ -270,23 +270,23 @@ void TForm1::FormCreate() {
     if (signInRunnerOverride())
         signInRunnerOverride()(*this);
     else
-        runLoginWindow(*this, ui->Label4->text());
+        runLoginWindow(*this, ui_->Label4->text());
     // A balloon needs a tray icon to point at.
     if (trayAvailable())
         trayIcon_->showMessage(QStringLiteral("翠鸮快映"), QStringLiteral("hi！右键点我弹出系统菜单哦。"));
 }
 
 void TForm1::SignedIn(const QString& userName) {
-    ui->Label1->setText(QLatin1Char('[') + userName + QStringLiteral("]已登录"));
+    ui_->Label1->setText(QLatin1Char('[') + userName + QStringLiteral("]已登录"));
     trayIcon_->setVisible(true);
     loadKeywordHistory();
 }
 
 void TForm1::loadKeywordHistory() {
     const QStringList entries = KeywordHistory().load();
-    ui->ComboBox1->addItems(entries);
-    if (ui->ComboBox1->count() > 0)
-        ui->ComboBox1->setCurrentIndex(0);
+    ui_->ComboBox1->addItems(entries);
+    if (ui_->ComboBox1->count() > 0)
+        ui_->ComboBox1->setCurrentIndex(0);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -297,12 +297,12 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    ui->ComboBox1->hide();
+    ui_->ComboBox1->hide();
     animateOpen(this, 300);
-    ui->ComboBox1->show();
-    ui->ComboBox1->setFocus();
+    ui_->ComboBox1->show();
+    ui_->ComboBox1->setFocus();
     if (!versionWorker_)
-        versionWorker_ = VersionWorker::start(this, ui->Label4->text(), [this] { ui->Label16->show(); });
+        versionWorker_ = VersionWorker::start(this, ui_->Label4->text(), [this] { ui_->Label16->show(); });
     startHeartbeat();
     LoadDiscBag();
 }
@@ -424,7 +424,7 @@ void TForm1::Image11Click() {
     } catch (const ServiceError&) {
         return;
     }
-    const QString running = ui->Label4->text();
+    const QString running = ui_->Label4->text();
     const VersionVerdict verdict = newerVersionAvailable(reply, running);
     if (!verdict.readable)
         return;
@@ -452,7 +452,7 @@ bool isKeyword(const QString& text) {
 }  // namespace
 
 void TForm1::Button1Click() {
-    QComboBox* box = ui->ComboBox1;
+    QComboBox* box = ui_->ComboBox1;
     const QString keyword = TrimBlanks(box->currentText()).toString();
     box->setEditText(keyword);
     if (!isKeyword(keyword)) {
@@ -479,8 +479,8 @@ void TForm1::N8Click() { clearKeywordHistory(); }
 void TForm1::clearKeywordHistory() {
     if (!askYesNo(this, QStringLiteral("确定要清除搜索记录吗？"), QStringLiteral("提示信息")))
         return;
-    ui->ComboBox1->clear();
-    ui->ComboBox1->clearEditText();
+    ui_->ComboBox1->clear();
+    ui_->ComboBox1->clearEditText();
     showMessage(this, QStringLiteral("清除完毕！"));
     KeywordHistory().clear();
 }

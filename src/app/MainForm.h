@@ -124,7 +124,7 @@ private:
     void LoadDiscBag();
     void SaveWatchHistory();
 
-    std::unique_ptr<::Ui::TForm1> ui;
+    std::unique_ptr<::Ui::TForm1> ui_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     WindowDragger* dragger_ = nullptr;

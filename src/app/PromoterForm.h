@@ -31,7 +31,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::unique_ptr<::Ui::TForm11> ui;
+    std::unique_ptr<::Ui::TForm11> ui_;
 };
 
 }  // namespace qz

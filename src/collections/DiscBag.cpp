@@ -6,11 +6,11 @@
 
 namespace qz {
 
-DiscBag::DiscBag(QString filePath) : m_path(std::move(filePath)) {}
+DiscBag::DiscBag(QString filePath) : path_(std::move(filePath)) {}
 
 bool DiscBag::contains(QStringView line) const
 {
-    return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const QString& saved) {
+    return std::any_of(lines_.cbegin(), lines_.cend(), [&](const QString& saved) {
         return QStringView(saved).compare(line, Qt::CaseInsensitive) == 0;
     });
 }
@@ -35,7 +35,7 @@ DiscBag::AddReport DiscBag::add(const QList<BagEntry>& selectedRows, const StepS
         } else if (contains(line)) {
             outcome = row.name + kDuplicateSuffix.toString();
         } else {
-            m_lines.append(line);
+            lines_.append(line);
             ++report.added;
             outcome = row.name + kAddedSuffix.toString();
         }
@@ -57,8 +57,8 @@ bool DiscBag::removeRows(QList<int> rows)
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     bool removed = false;
     for (const int row : std::as_const(rows)) {
-        if (row >= 0 && row < m_lines.size()) {
-            m_lines.removeAt(row);
+        if (row >= 0 && row < lines_.size()) {
+            lines_.removeAt(row);
             removed = true;
         }
     }
@@ -69,24 +69,24 @@ bool DiscBag::removeRows(QList<int> rows)
 
 void DiscBag::clear()
 {
-    m_lines.clear();
+    lines_.clear();
     save();
 }
 
 bool DiscBag::load()
 {
-    TextFile file(m_path);
+    TextFile file(path_);
     if (!file.exists() || !file.load())
         return false;
-    m_lines = file.lines();
-    m_encoding = file.encoding();
+    lines_ = file.lines();
+    encoding_ = file.encoding();
     return true;
 }
 
 bool DiscBag::save() const
 {
-    TextFile file(m_path, m_encoding);
-    file.setLines(m_lines);
+    TextFile file(path_, encoding_);
+    file.setLines(lines_);
     return file.save();
 }
 

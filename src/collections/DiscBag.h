@@ -39,12 +39,12 @@ public:
     // `filePath`: set\Favorites.txt under the program's folder.
     explicit DiscBag(QString filePath);
 
-    const QString& filePath() const { return m_path; }
-    const QStringList& lines() const { return m_lines; }
-    qsizetype count() const { return m_lines.size(); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
+    const QString& filePath() const { return path_; }
+    const QStringList& lines() const { return lines_; }
+    qsizetype count() const { return lines_.size(); }
+    bool isEmpty() const { return lines_.isEmpty(); }
     // The encoding the file was read in, and is written in.
-    TextEncoding encoding() const { return m_encoding; }
+    TextEncoding encoding() const { return encoding_; }
 
     // Whether a line equal to `line` ignoring letter case is in the bag.
     bool contains(QStringView line) const;
@@ -68,9 +68,9 @@ public:
     bool save() const;
 
 private:
-    QString m_path;
-    QStringList m_lines;
-    TextEncoding m_encoding = TextEncoding::Ansi;
+    QString path_;
+    QStringList lines_;
+    TextEncoding encoding_ = TextEncoding::Ansi;
 };
 
 } // namespace qz

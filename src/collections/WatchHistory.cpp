@@ -14,7 +14,7 @@ constexpr QStringView kArrow = u"---------->";
 
 } // namespace
 
-WatchHistory::WatchHistory(QString filePath) : m_path(std::move(filePath)) {}
+WatchHistory::WatchHistory(QString filePath) : path_(std::move(filePath)) {}
 
 QString WatchHistory::dayText(QDate date)
 {
@@ -56,22 +56,22 @@ QString WatchHistory::storedPagePart(QStringView entryText)
 
 qsizetype WatchHistory::dayIndexFor(const QString& today)
 {
-    if (m_indexedDay == today)
-        return m_indexedDayPosition;
+    if (indexedDay_ == today)
+        return indexedDayPosition_;
     qsizetype position = -1;
-    for (qsizetype i = 0; i < m_days.size() && position < 0; ++i) {
-        if (m_days[i].text == today)
+    for (qsizetype i = 0; i < days_.size() && position < 0; ++i) {
+        if (days_[i].text == today)
             position = i;
     }
     if (position < 0) {
-        m_days.prepend(HistoryNode{today, {}});
+        days_.prepend(HistoryNode{today, {}});
         position = 0;
     }
-    m_indexedBodies.clear();
-    for (const HistoryNode& entry : std::as_const(m_days[position].children))
-        m_indexedBodies.insert(bodyOf(entry.text));
-    m_indexedDay = today;
-    m_indexedDayPosition = position;
+    indexedBodies_.clear();
+    for (const HistoryNode& entry : std::as_const(days_[position].children))
+        indexedBodies_.insert(bodyOf(entry.text));
+    indexedDay_ = today;
+    indexedDayPosition_ = position;
     return position;
 }
 
@@ -80,19 +80,19 @@ WatchHistory::Added WatchHistory::AddEntry(const QString& title, const QString& 
 {
     Added result;
     result.dayText = dayText(now.date());
-    const qsizetype daysBefore = m_days.size();
+    const qsizetype daysBefore = days_.size();
     const qsizetype day = dayIndexFor(result.dayText);
-    result.dayCreated = m_days.size() != daysBefore;
+    result.dayCreated = days_.size() != daysBefore;
 
     const QString body = entryBody(title, actors, pageAddress);
     // Stored bodies are read back trimmed, so the new one is compared trimmed too:
     // a title with a leading space would otherwise never match itself.
     const QString key = TrimBlanks(body).toString();
-    if (m_indexedBodies.contains(key))
+    if (indexedBodies_.contains(key))
         return result;
     result.entryText = timeText(now.time()) + kWatched.toString() + body;
-    m_days[day].children.append(HistoryNode{result.entryText, {}});
-    m_indexedBodies.insert(key);
+    days_[day].children.append(HistoryNode{result.entryText, {}});
+    indexedBodies_.insert(key);
     result.added = true;
     return result;
 }
@@ -101,7 +101,7 @@ bool WatchHistory::removeNode(const QList<int>& path)
 {
     if (path.isEmpty())
         return false;
-    QList<HistoryNode>* holder = &m_days;
+    QList<HistoryNode>* holder = &days_;
     for (qsizetype depth = 0; depth + 1 < path.size(); ++depth) {
         const int at = path[depth];
         if (at < 0 || at >= holder->size())
@@ -113,35 +113,35 @@ bool WatchHistory::removeNode(const QList<int>& path)
         return false;
     holder->removeAt(at);
     forgetBodyIndex();
-    m_modified = true;
+    modified_ = true;
     return true;
 }
 
 void WatchHistory::clear()
 {
-    m_days.clear();
+    days_.clear();
     forgetBodyIndex();
-    m_modified = true;
+    modified_ = true;
 }
 
 WatchHistory::LoadStatus WatchHistory::Load()
 {
-    TextFile file(m_path);
+    TextFile file(path_);
     if (!file.exists())
         return LoadStatus::NoFile;
     if (!file.load())
         return LoadStatus::Unreadable;
     HistoryOutline::Read read = HistoryOutline::read(file.lines());
-    m_days = std::move(read.nodes);
-    m_invalidLine = read.invalidLine;
+    days_ = std::move(read.nodes);
+    invalidLine_ = read.invalidLine;
     forgetBodyIndex();
-    return m_invalidLine < 0 ? LoadStatus::Loaded : LoadStatus::InvalidIndentation;
+    return invalidLine_ < 0 ? LoadStatus::Loaded : LoadStatus::InvalidIndentation;
 }
 
 bool WatchHistory::Save() const
 {
-    TextFile file(m_path, TextEncoding::Ansi);
-    file.setText(HistoryOutline::write(m_days));
+    TextFile file(path_, TextEncoding::Ansi);
+    file.setText(HistoryOutline::write(days_));
     return file.save();
 }
 

@@ -34,8 +34,8 @@ public:
     // `filePath`: the outline file, set\v_record.ini under the program's folder.
     explicit WatchHistory(QString filePath);
 
-    const QString& filePath() const { return m_path; }
-    const QList<HistoryNode>& days() const { return m_days; }
+    const QString& filePath() const { return path_; }
+    const QList<HistoryNode>& days() const { return days_; }
 
     // Adds "time观看:body" under today's day node (made first when missing) unless
     // an entry of today already holds the same body. Does not set the modified flag.
@@ -48,14 +48,14 @@ public:
     // Removes every node and sets the modified flag.
     void clear();
 
-    bool isModified() const { return m_modified; }
-    void clearModified() { m_modified = false; }
+    bool isModified() const { return modified_; }
+    void clearModified() { modified_ = false; }
 
     // Reads the file, replacing the tree, when it can be read (TABs or spaces,
     // with or without a byte-order mark).
     LoadStatus Load();
     // The first line (from 0) of the last load with an invalid indentation, or -1.
-    qsizetype invalidLine() const { return m_invalidLine; }
+    qsizetype invalidLine() const { return invalidLine_; }
     // Writes the whole tree as a TAB outline in code page 936, atomically; an empty
     // tree gives an empty file. False when the file was not replaced.
     bool Save() const;
@@ -74,17 +74,17 @@ public:
 
 private:
     qsizetype dayIndexFor(const QString& dayText);
-    void forgetBodyIndex() { m_indexedDay.clear(); }
+    void forgetBodyIndex() { indexedDay_.clear(); }
 
-    QString m_path;
-    QList<HistoryNode> m_days;
-    bool m_modified = false;
-    qsizetype m_invalidLine = -1;
+    QString path_;
+    QList<HistoryNode> days_;
+    bool modified_ = false;
+    qsizetype invalidLine_ = -1;
     // The bodies under the day node AddEntry last wrote to, so that a day of many
     // entries is not searched through on every play. Dropped on every other change.
-    QString m_indexedDay;
-    qsizetype m_indexedDayPosition = -1;
-    QSet<QString> m_indexedBodies;
+    QString indexedDay_;
+    qsizetype indexedDayPosition_ = -1;
+    QSet<QString> indexedBodies_;
 };
 
 } // namespace qz

@@ -45,7 +45,7 @@ protected:
 private:
     void applyAlwaysOnTop();
 
-    std::unique_ptr<::Ui::TForm13> ui;
+    std::unique_ptr<::Ui::TForm13> ui_;
 };
 
 }  // namespace qz

@@ -34,7 +34,7 @@ public:
     void Button2Click();
 
 private:
-    std::unique_ptr<::Ui::TForm9> ui;
+    std::unique_ptr<::Ui::TForm9> ui_;
 };
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 #include "Assets.h"
 #include "ClientState.h"
 #include "Dialogs.h"
+#include "DoubleClickAnywhere.h"
 #include "HtmlView.h"
 #include "IniFile.h"
 #include "PersonalCollections.h"
@@ -46,8 +47,8 @@ constexpr int kMinimumFittedWidth = 60;
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::make_unique<::Ui::TForm2>()) {
-    ui->setupUi(this);
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<::Ui::TForm2>()) {
+    ui_->setupUi(this);
     setObjectName(QStringLiteral("Form2"));
     // 宋体 12 px where the system has it, the CJK face otherwise.
     QFont font;
@@ -114,24 +115,24 @@ void TForm2::StartPhotoWall(const QString&) {}
 // --- building the window ---
 
 void TForm2::setUpToolbar() {
-    ui->Panel4->setAutoFillBackground(true);
-    ui->Panel4->setStyleSheet(QStringLiteral("#Panel4 { background: #FFFFCE; }"));
+    ui_->Panel4->setAutoFillBackground(true);
+    ui_->Panel4->setStyleSheet(QStringLiteral("#Panel4 { background: #FFFFCE; }"));
     const struct {
         QToolButton* button;
         const char* picture;
         void (TForm2::*handler)();
     } buttons[] = {
-        {ui->SpeedButton1, "photowall", &TForm2::SpeedButton1Click},
-        {ui->SpeedButton5, "discbag", &TForm2::SpeedButton5Click},
-        {ui->SpeedButton2, "addbag", &TForm2::SpeedButton2Click},
-        {ui->SpeedButton3, "report", &TForm2::SpeedButton3Click},
-        {ui->SpeedButton4, "play", &TForm2::SpeedButton4Click},
-        {ui->SpeedButton8, "cloud", &TForm2::SpeedButton8Click},
-        {ui->SpeedButton6, "tv", &TForm2::SpeedButton6Click},
-        {ui->SpeedButton9, "shutdown", &TForm2::SpeedButton9Click},
-        {ui->SpeedButton7, "settings", &TForm2::SpeedButton7Click},
-        {ui->SpeedButton10, "chat", &TForm2::SpeedButton10Click},
-        {ui->SpeedButton11, "history", &TForm2::SpeedButton11Click},
+        {ui_->SpeedButton1, "photowall", &TForm2::SpeedButton1Click},
+        {ui_->SpeedButton5, "discbag", &TForm2::SpeedButton5Click},
+        {ui_->SpeedButton2, "addbag", &TForm2::SpeedButton2Click},
+        {ui_->SpeedButton3, "report", &TForm2::SpeedButton3Click},
+        {ui_->SpeedButton4, "play", &TForm2::SpeedButton4Click},
+        {ui_->SpeedButton8, "cloud", &TForm2::SpeedButton8Click},
+        {ui_->SpeedButton6, "tv", &TForm2::SpeedButton6Click},
+        {ui_->SpeedButton9, "shutdown", &TForm2::SpeedButton9Click},
+        {ui_->SpeedButton7, "settings", &TForm2::SpeedButton7Click},
+        {ui_->SpeedButton10, "chat", &TForm2::SpeedButton10Click},
+        {ui_->SpeedButton11, "history", &TForm2::SpeedButton11Click},
     };
     const qreal ratio = devicePixelRatioF();
     for (const auto& b : buttons) {
@@ -146,7 +147,7 @@ void TForm2::setUpToolbar() {
 
 void TForm2::setUpList() {
     model_ = new ResultsModel(this);
-    QTableView* list = ui->ListView1;
+    QTableView* list = ui_->ListView1;
     list->setModel(model_);
     list->verticalHeader()->hide();
     list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -163,16 +164,18 @@ void TForm2::setUpList() {
     list->setPalette(palette);
     list->viewport()->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
+    // A double-click plays the selection wherever it lands, empty space included.
+    new DoubleClickAnywhere(list, [this] { ListView1DblClick(); });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint& pos) { popupMenu_->popup(list->viewport()->mapToGlobal(pos)); });
     connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm2::ListView1ColumnClick);
     connect(model_, &QAbstractItemModel::modelReset, this, &TForm2::applyColumnLayout);
 
-    statusPanel_ = new QLabel(ui->StatusBar1);
+    statusPanel_ = new QLabel(ui_->StatusBar1);
     statusPanel_->setObjectName(QStringLiteral("StatusPanel1"));
     statusPanel_->setTextFormat(Qt::PlainText);
-    ui->StatusBar1->addWidget(statusPanel_, 1);
+    ui_->StatusBar1->addWidget(statusPanel_, 1);
     applyColumnLayout();
 }
 
@@ -208,18 +211,18 @@ void TForm2::setUpMenu() {
 }
 
 void TForm2::setUpPhotoWall() {
-    ui->Panel5->setStyleSheet(QStringLiteral("#Panel5 { border: 1px solid #c8c8a0; padding-left: 4px; }"));
-    ui->Splitter1->setChildrenCollapsible(true);
-    ui->Splitter1->setCollapsible(1, false);
-    ui->Splitter1->setStretchFactor(0, 0);
-    ui->Splitter1->setStretchFactor(1, 1);
-    ui->Panel1->installEventFilter(this);
-    connect(ui->Splitter1, &QSplitter::splitterMoved, this, [this] { Panel1Resize(); });
+    ui_->Panel5->setStyleSheet(QStringLiteral("#Panel5 { border: 1px solid #c8c8a0; padding-left: 4px; }"));
+    ui_->Splitter1->setChildrenCollapsible(true);
+    ui_->Splitter1->setCollapsible(1, false);
+    ui_->Splitter1->setStretchFactor(0, 0);
+    ui_->Splitter1->setStretchFactor(1, 1);
+    ui_->Panel1->installEventFilter(this);
+    connect(ui_->Splitter1, &QSplitter::splitterMoved, this, [this] { Panel1Resize(); });
     setPhotoWallWidth(kPhotoWallDesignWidth);
 }
 
 void TForm2::applyColumnLayout() {
-    QTableView* list = ui->ListView1;
+    QTableView* list = ui_->ListView1;
     for (int column = 0; column < ResultsModel::ColumnCount; ++column)
         if (const int width = ResultsModel::designWidth(column))
             list->setColumnWidth(column, width);
@@ -228,7 +231,7 @@ void TForm2::applyColumnLayout() {
 }
 
 void TForm2::FitColumns() {
-    QTableView* list = ui->ListView1;
+    QTableView* list = ui_->ListView1;
     int fixed = 0;
     for (int column = 0; column < ResultsModel::Idx; ++column)
         fixed += ResultsModel::designWidth(column);
@@ -254,7 +257,7 @@ void TForm2::showEvent(QShowEvent* event) {
 
 void TForm2::FormShow() {
     // Repainted whole when the window comes up.
-    ui->ListView1->viewport()->update();
+    ui_->ListView1->viewport()->update();
     FitColumns();
 }
 
@@ -264,11 +267,11 @@ void TForm2::closeEvent(QCloseEvent* event) {
 }
 
 void TForm2::FormClose() {
-    IniFile(SearchOption::settingsPath()).writeString(kSettingsSection, kSpeed1, ui->SpeedButton1->text());
+    IniFile(SearchOption::settingsPath()).writeString(kSettingsSection, kSpeed1, ui_->SpeedButton1->text());
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    QTableView* list = ui->ListView1;
+    QTableView* list = ui_->ListView1;
     if (watched == list->viewport()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -278,21 +281,10 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
             ListView1MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
             break;
-        case QEvent::MouseButtonPress:
-            // A click on empty space keeps the selection: a double-click there plays it.
-            if (!list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
-                return true;
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                ListView1DblClick();
-                return true;
-            }
-            break;
         default:
             break;
         }
-    } else if (watched == ui->Panel1 && event->type() == QEvent::Resize) {
+    } else if (watched == ui_->Panel1 && event->type() == QEvent::Resize) {
         Panel1Resize();
     }
     return QWidget::eventFilter(watched, event);
@@ -300,17 +292,17 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 
 // --- the list ---
 
-QTableView* TForm2::listView() const { return ui->ListView1; }
+QTableView* TForm2::listView() const { return ui_->ListView1; }
 
 void TForm2::ClearResults() {
     model_->clear();
-    ui->ListView1->viewport()->repaint();
+    ui_->ListView1->viewport()->repaint();
     repaint();
 }
 
 int TForm2::SelectedRow() const {
     int first = -1;
-    for (const QModelIndex& index : ui->ListView1->selectionModel()->selectedRows())
+    for (const QModelIndex& index : ui_->ListView1->selectionModel()->selectedRows())
         if (first < 0 || index.row() < first)
             first = index.row();
     return first;
@@ -318,7 +310,7 @@ int TForm2::SelectedRow() const {
 
 std::vector<ResultRow> TForm2::selectedResultRows() const {
     QList<int> rows;
-    for (const QModelIndex& index : ui->ListView1->selectionModel()->selectedRows())
+    for (const QModelIndex& index : ui_->ListView1->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
     std::vector<ResultRow> selected;
@@ -352,7 +344,7 @@ void TForm2::ListView1DblClick() {
 }
 
 void TForm2::ListView1MouseMove(const QPoint& position) {
-    const QModelIndex index = ui->ListView1->indexAt(position);
+    const QModelIndex index = ui_->ListView1->indexAt(position);
     if (index.isValid())
         statusPanel_->setText(QLatin1Char(' ') + model_->text(index.row(), ResultsModel::Name));
 }
@@ -364,17 +356,17 @@ void TForm2::ListView1ColumnClick(int column) {
 
 // --- the photo wall ---
 
-HtmlView* TForm2::photoWallView() const { return ui->WebBrowser1; }
+HtmlView* TForm2::photoWallView() const { return ui_->WebBrowser1; }
 
 void TForm2::SetPhotoWallCaption(const QString& text) {
-    ui->Panel5->setText(text);
-    ui->Panel5->repaint();
+    ui_->Panel5->setText(text);
+    ui_->Panel5->repaint();
 }
 
-QString TForm2::PhotoWallCaption() const { return ui->Panel5->text(); }
+QString TForm2::PhotoWallCaption() const { return ui_->Panel5->text(); }
 
 void TForm2::setPhotoWallWidth(int width) {
-    QSplitter* splitter = ui->Splitter1;
+    QSplitter* splitter = ui_->Splitter1;
     const QList<int> sizes = splitter->sizes();
     int total = 0;
     for (int size : sizes)
@@ -387,22 +379,22 @@ void TForm2::setPhotoWallWidth(int width) {
 
 void TForm2::Panel1Resize() {
     // Only the splitter's own figure counts: a hidden window's panel has no real width yet.
-    photoWallWidthChanged(ui->Splitter1->sizes().value(0));
+    photoWallWidthChanged(ui_->Splitter1->sizes().value(0));
 }
 
 void TForm2::photoWallWidthChanged(int width) {
     photoWallWidth_ = width;
     if (width > 0) {
         n5_->setChecked(true);
-        ui->SpeedButton1->setText(kCloseWall);
+        ui_->SpeedButton1->setText(kCloseWall);
     } else {
         n6_->setChecked(true);
-        ui->SpeedButton1->setText(kOpenWall);
+        ui_->SpeedButton1->setText(kOpenWall);
     }
 }
 
 void TForm2::SpeedButton1Click() {
-    if (ui->SpeedButton1->text() == kCloseWall)
+    if (ui_->SpeedButton1->text() == kCloseWall)
         N6Click();
     else
         N5Click();
@@ -430,7 +422,7 @@ void TForm2::N8Click() {
     // Every step shows at once, so the user sees each row go in.
     const auto showStatus = [this](const QString& text) {
         statusPanel_->setText(text);
-        ui->StatusBar1->repaint();
+        ui_->StatusBar1->repaint();
     };
     if (!rows.isEmpty())
         showStatus(QString());

@@ -130,7 +130,7 @@ private:
     void photoWallWidthChanged(int width);
     QAction* addMenuItem(QMenu* menu, const char* name, const QString& caption, void (TForm2::*handler)());
 
-    std::unique_ptr<::Ui::TForm2> ui;
+    std::unique_ptr<::Ui::TForm2> ui_;
     ResultsModel* model_ = nullptr;
     QLabel* statusPanel_ = nullptr;
     QMenu* popupMenu_ = nullptr;

@@ -11,19 +11,19 @@
 
 namespace qz {
 
-TForm14::TForm14(QWidget* parent) : QDialog(parent), ui(std::make_unique<::Ui::TForm14>()) {
-    ui->setupUi(this);
+TForm14::TForm14(QWidget* parent) : QDialog(parent), ui_(std::make_unique<::Ui::TForm14>()) {
+    ui_->setupUi(this);
     setObjectName(QStringLiteral("Form14"));
     setFixedSize(422, 233);
     centreOnScreen(this);
     group_ = new QButtonGroup(this);
     group_->setObjectName(QStringLiteral("RadioGroup1Buttons"));
-    group_->addButton(ui->RadioButton0, 0);
-    group_->addButton(ui->RadioButton1, 1);
-    group_->addButton(ui->RadioButton2, 2);
+    group_->addButton(ui_->RadioButton0, 0);
+    group_->addButton(ui_->RadioButton1, 1);
+    group_->addButton(ui_->RadioButton2, 2);
     connect(group_, &QButtonGroup::idToggled, this, [this](int, bool) { selectionChanged(); });
-    connect(ui->btn1, &QPushButton::clicked, this, &TForm14::btn1Click);
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm14::Button1Click);
+    connect(ui_->btn1, &QPushButton::clicked, this, &TForm14::btn1Click);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TForm14::Button1Click);
     FormCreate();
 }
 

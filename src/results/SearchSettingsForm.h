@@ -44,7 +44,7 @@ public:
 private:
     void selectionChanged();
 
-    std::unique_ptr<::Ui::TForm14> ui;
+    std::unique_ptr<::Ui::TForm14> ui_;
     QButtonGroup* group_ = nullptr;
     std::shared_ptr<std::atomic<int>> option_ = std::make_shared<std::atomic<int>>(0);
 };

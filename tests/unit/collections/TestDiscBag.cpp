@@ -77,14 +77,14 @@ private slots:
     void loadReplacesOnlyWhenTheFileIsRead();
 
 private:
-    QString bagPath() const { return m_dir->filePath(QStringLiteral("Favorites.txt")); }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString bagPath() const { return dir_->filePath(QStringLiteral("Favorites.txt")); }
+    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void TestDiscBag::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
 }
 
 void TestDiscBag::addToBag_data()

@@ -61,14 +61,14 @@ private slots:
     void missingFileAndFailedSaveChangeNothing();
 
 private:
-    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString pathOf(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void TestWatchHistory::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
 }
 
 void TestWatchHistory::entryBody_data()
