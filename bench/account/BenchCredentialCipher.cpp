@@ -14,7 +14,8 @@ private slots:
         QFETCH(int, bytes);
         const QByteArray plain(bytes, 'p');
         QString cipher;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             cipher = qz::EncryptHex(plain, "4A71D09F");
         }
         QVERIFY(!cipher.isEmpty());
@@ -26,7 +27,8 @@ private slots:
         QFETCH(int, bytes);
         const QString cipher = qz::EncryptHex(QByteArray(bytes, 'p'), "4A71D09F");
         QByteArray plain;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             plain = qz::DecryptHex(cipher, "4A71D09F");
         }
         QCOMPARE(plain.size(), bytes);

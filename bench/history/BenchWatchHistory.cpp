@@ -46,8 +46,9 @@ QString pageAddress(QRandomGenerator& random, const QString& name)
 // day node (the worst case for the same-day duplicate rule).
 qz::WatchHistory makeHistory(const QString& path, int entries, bool allToday)
 {
-    static const QStringList titles{"让子弹飞", "非诚勿扰", "唐山大地震", "赤壁", "无间道", "大话西游之月光宝盒",
-                                    "功夫", "英雄", "十面埋伏", "投名状", "叶问", "建国大业", "集结号"};
+    static const QStringList titles{"让子弹飞", "非诚勿扰", "唐山大地震", "赤壁",   "无间道", "大话西游之月光宝盒",
+                                    "功夫",     "英雄",     "十面埋伏",   "投名状", "叶问",   "建国大业",
+                                    "集结号"};
     static const QStringList notes{"国语中字", "DVD高清版", "1280超清", "粤语中字", "未删减版", ""};
     static const QStringList actors{"姜文,葛优", "周润发", "梁朝伟,刘德华", "周星驰", "", "章子怡"};
     QRandomGenerator random(20120607);
@@ -124,12 +125,12 @@ void BM_FirstAddEntryAfterLoad(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(history->AddEntry(QStringLiteral("新片"), {}, address, kToday));
         state.PauseTiming();
-        history.reset(); // freeing the tree is not part of the addition
+        history.reset();  // freeing the tree is not part of the addition
         state.ResumeTiming();
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Load)->Arg(kEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(kEntries)->Unit(benchmark::kMillisecond);

@@ -31,12 +31,12 @@ QString hexDigits(QRandomGenerator& random, int count)
 const QStringList& replyLines()
 {
     static const QStringList lines = [] {
-        const QStringList titles{"让子弹飞", "非诚勿扰", "唐山大地震", "赤壁", "无间道", "大话西游之月光宝盒",
-                                 "功夫", "英雄", "十面埋伏", "投名状", "叶问", "建国大业", "集结号",
-                                 "梅兰芳", "疯狂的石头", "天下无贼", "卧虎藏龙", "霸王别姬"};
+        const QStringList titles{"让子弹飞", "非诚勿扰", "唐山大地震", "赤壁",     "无间道",   "大话西游之月光宝盒",
+                                 "功夫",     "英雄",     "十面埋伏",   "投名状",   "叶问",     "建国大业",
+                                 "集结号",   "梅兰芳",   "疯狂的石头", "天下无贼", "卧虎藏龙", "霸王别姬"};
         const QStringList notes{"国语中字", "DVD高清版", "1280超清", "粤语中字", "未删减版", "双语字幕", ""};
-        const QStringList actors{"姜文", "葛优", "周润发", "舒淇", "徐帆", "张静初", "梁朝伟", "刘德华",
-                                 "周星驰", "李连杰", "章子怡", "甄子丹", "张涵予", "黎明", "黄渤", "巩俐"};
+        const QStringList actors{"姜文",   "葛优",   "周润发", "舒淇",   "徐帆",   "张静初", "梁朝伟", "刘德华",
+                                 "周星驰", "李连杰", "章子怡", "甄子丹", "张涵予", "黎明",   "黄渤",   "巩俐"};
         const QStringList codes{"QVOD", "BDHD", "YOUKU", "TUDOU", "QIYI", "LETV", "SOHU", "56"};
         const QStringList extensions{".rmvb", ".mkv", ".avi", ".mp4"};
         QRandomGenerator random(20120607);
@@ -55,12 +55,12 @@ const QStringList& replyLines()
             QStringList fields;
             fields << QString::number(100000 + i) << code;
             if (peerToPeer) {
-                fields << QString::number(300'000'000 + random.bounded(900'000'000))
-                       << hexDigits(random, 40);
+                fields << QString::number(300'000'000 + random.bounded(900'000'000)) << hexDigits(random, 40);
                 name += pick(random, extensions);
             } else {
-                fields << QStringLiteral("%1:%2").arg(60 + random.bounded(80)).arg(random.bounded(60), 2, 10, QChar(u'0'))
-                       << QStringLiteral("XM") + hexDigits(random, 12);
+                fields
+                    << QStringLiteral("%1:%2").arg(60 + random.bounded(80)).arg(random.bounded(60), 2, 10, QChar(u'0'))
+                    << QStringLiteral("XM") + hexDigits(random, 12);
             }
             fields << cast << (title + u' ' + pick(random, notes)).trimmed() << name;
             result << fields.join(u'|');
@@ -127,7 +127,7 @@ void BM_ParseRecordWithPattern(benchmark::State& state)
     setLinesProcessed(state);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_SplitOnBar)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ParseRecord)->Unit(benchmark::kMillisecond)->MinTime(2.0);

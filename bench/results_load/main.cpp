@@ -23,9 +23,11 @@
 
 namespace {
 
-QStringList makeReply(int count) {
-    const QStringList titles{"让子弹飞", "非诚勿扰", "唐山大地震", "赤壁", "无间道", "大话西游之月光宝盒", "功夫",
-                             "英雄", "十面埋伏", "投名状", "叶问", "建国大业", "集结号", "疯狂的石头"};
+QStringList makeReply(int count)
+{
+    const QStringList titles{"让子弹飞", "非诚勿扰",  "唐山大地震", "赤壁",   "无间道", "大话西游之月光宝盒",
+                             "功夫",     "英雄",      "十面埋伏",   "投名状", "叶问",   "建国大业",
+                             "集结号",   "疯狂的石头"};
     const QStringList actors{"姜文 葛优", "周润发", "舒淇 徐帆", "梁朝伟 刘德华", "周星驰 吴孟达", "李连杰", "章子怡"};
     const QStringList codes{"QVOD", "BDHD", "YOUKU", "TUDOU", "QIYI", "LETV", "SOHU", "56"};
     QRandomGenerator random(20120607);
@@ -35,8 +37,9 @@ QStringList makeReply(int count) {
         const QString code = codes[random.bounded(int(codes.size()))];
         const QString title = titles[random.bounded(int(titles.size()))];
         const bool p2p = code == u"QVOD" || code == u"BDHD";
-        const QString size = p2p ? QString::number(300'000'000 + random.bounded(900'000'000))
-                                 : QStringLiteral("%1:%2").arg(80 + random.bounded(90)).arg(random.bounded(60), 2, 10, QLatin1Char('0'));
+        const QString size =
+            p2p ? QString::number(300'000'000 + random.bounded(900'000'000))
+                : QStringLiteral("%1:%2").arg(80 + random.bounded(90)).arg(random.bounded(60), 2, 10, QLatin1Char('0'));
         const QString hash = p2p ? QString::number(random.generate64(), 16).toUpper().repeated(2).left(40)
                                  : QStringLiteral("XM") + QString::number(random.generate(), 36);
         const QString name = p2p ? title + QStringLiteral(".HD高清版.rmvb") : title;
@@ -48,7 +51,8 @@ QStringList makeReply(int count) {
     return reply;
 }
 
-double milliseconds(const std::function<void()>& run, int repeats, const std::function<void()>& before = {}) {
+double milliseconds(const std::function<void()>& run, int repeats, const std::function<void()>& before = {})
+{
     std::vector<double> times;
     for (int r = 0; r < repeats; ++r) {
         if (before)
@@ -64,7 +68,8 @@ double milliseconds(const std::function<void()>& run, int repeats, const std::fu
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

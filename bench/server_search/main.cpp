@@ -87,21 +87,27 @@ std::vector<Keyword> keywords(std::size_t catalogueSize)
     const auto sample = syntheticResources(0, std::min<std::size_t>(catalogueSize, 5000), 1);
     std::vector<Keyword> out;
     for (int i = 0; i < 400; ++i) {
-        static const char* kinds[] = {"actor", "actor", "actor", "actor", "title part", "title part",
-                                      "title part", "latin word", "one character", "missing"};
+        static const char* kinds[] = {"actor",      "actor",      "actor",      "actor",         "title part",
+                                      "title part", "title part", "latin word", "one character", "missing"};
         const auto& r = sample[random() % sample.size()];
         const std::u32string title = utf8::decode(r.title);
         const std::u32string actors = utf8::decode(r.actors);
         std::u32string pick;
         switch (i % 10) {
-        case 0: case 1: case 2: case 3: {  // one actor's full name
+        case 0:
+        case 1:
+        case 2:
+        case 3: {  // one actor's full name
             const auto space = actors.find(U' ');
             pick = actors.substr(0, space);
             break;
         }
-        case 4: case 5: case 6: {  // two to four characters of the title
+        case 4:
+        case 5:
+        case 6: {  // two to four characters of the title
             const std::size_t length = 2 + random() % 3;
-            const std::size_t start = random() % std::max<std::size_t>(1, title.size() - std::min(title.size(), length) + 1);
+            const std::size_t start = random()
+                                      % std::max<std::size_t>(1, title.size() - std::min(title.size(), length) + 1);
             pick = title.substr(start, length);
             break;
         }
@@ -174,8 +180,7 @@ void compareWithFts5(SqliteStorage& storage, const std::vector<Keyword>& keyword
     sqlite3_stmt* page = nullptr;
     sqlite3_prepare_v2(db, "SELECT rowid FROM f WHERE f MATCH ? ORDER BY rowid DESC LIMIT 500", -1, &page, nullptr);
     sqlite3_stmt* like = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT count(*) FROM f WHERE title LIKE ?1 OR actors LIKE ?1 OR name LIKE ?1", -1, &like,
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM f WHERE title LIKE ?1 OR actors LIKE ?1 OR name LIKE ?1", -1, &like,
                        nullptr);
     Latencies longWords;
     Latencies shortWords;

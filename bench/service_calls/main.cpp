@@ -8,11 +8,11 @@
 //
 //   bench_service_calls [--size 100000] [--seconds 5] [--threads 8] [--actions 300] [--rounds 1]
 //                       [--dir /tmp]
-#include "front/ServiceFront.h"
 #include "ServiceProxy.h"
 #include "core/DemoCatalogue.h"
 #include "core/Service.h"
 #include "core/Utf8Text.h"
+#include "front/ServiceFront.h"
 #include "storage/SqliteStorage.h"
 
 #include <QCoreApplication>

@@ -41,9 +41,9 @@ std::variant<ServerOptions, ServerOptions::Help, ServerOptions::Error> ServerOpt
     const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "qzserver: the IqzService SOAP service of 翠鸮快映, its service description, the pages of the\n"
-        "service host and the play pages, over one SQLite database."));
+    parser.setApplicationDescription(
+        QStringLiteral("qzserver: the IqzService SOAP service of 翠鸮快映, its service description, the pages of the\n"
+                       "service host and the play pages, over one SQLite database."));
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address and port to listen on (default 127.0.0.1:8099; port 0 "
                                                    "lets the system choose). Use 0.0.0.0:8099 or [::]:8099 to "

@@ -16,8 +16,8 @@ namespace qz::server {
 
 struct ServerOptions {
     FrontSettings front;
-    std::string databasePath;            // empty: the user's data folder
-    std::vector<std::string> playHosts;  // empty: this server's own /play
+    std::string databasePath;                             // empty: the user's data folder
+    std::vector<std::string> playHosts;                   // empty: this server's own /play
     std::optional<std::chrono::seconds> sessionLifetime;  // empty: the service's default
     bool seedDemo = false;
 

@@ -1,9 +1,9 @@
 // qzserver: binds, opens (and optionally seeds) the database, builds the operations and serves
 // until SIGINT or SIGTERM.
 #include "app/ServerOptions.h"
-#include "front/ServiceFront.h"
 #include "core/DemoCatalogue.h"
 #include "core/Service.h"
+#include "front/ServiceFront.h"
 #include "storage/SqliteStorage.h"
 
 #include <QCoreApplication>
@@ -53,8 +53,7 @@ int serve(const ServerOptions& options)
     SqliteStorage storage(options.databasePath);
     if (options.seedDemo) {
         const SeedResult seeded = seedDemo(storage);
-        std::fprintf(stderr, "qzserver: demo catalogue: %zu of %zu resources added\n", seeded.added,
-                     seeded.offered);
+        std::fprintf(stderr, "qzserver: demo catalogue: %zu of %zu resources added\n", seeded.added, seeded.offered);
     }
     ServiceConfig config;
     config.playHosts = options.playHosts.empty() ? std::vector<std::string>{options.ownPlayHost(port)}

@@ -248,7 +248,8 @@ CatalogueIndex::Counts CatalogueIndex::search(std::string_view keyword, Scope sc
             return counts;
         lists.push_back(&found->second);
     }
-    std::sort(lists.begin(), lists.end(), [](const PostingList* a, const PostingList* b) { return a->size() < b->size(); });
+    std::sort(lists.begin(), lists.end(),
+              [](const PostingList* a, const PostingList* b) { return a->size() < b->size(); });
 
     // One or two characters: the list is exact. Longer: the pairs' lists only narrow it down.
     const bool exact = needle.size() <= 2;

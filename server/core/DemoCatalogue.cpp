@@ -181,8 +181,12 @@ ResourceFields peerToPeer(std::string_view kind, std::string_view title, std::st
 {
     const std::string name = std::string(title) + "." + std::string(notes) + std::string(extension);
     const auto bytes = bytesFor(std::string(kind) + "|" + name + "|" + std::string(salt));
-    return ResourceFields{std::string(kind), fileSize(numberFrom(bytes, 20)), hexOf(bytes.data(), 20),
-                          std::string(actors), std::string(title) + " " + std::string(titleNotes), name};
+    return ResourceFields{std::string(kind),
+                          fileSize(numberFrom(bytes, 20)),
+                          hexOf(bytes.data(), 20),
+                          std::string(actors),
+                          std::string(title) + " " + std::string(titleNotes),
+                          name};
 }
 
 ResourceFields webVideo(std::string_view kind, std::string_view title, std::string_view actors, int minutes,
@@ -190,8 +194,11 @@ ResourceFields webVideo(std::string_view kind, std::string_view title, std::stri
 {
     const auto bytes = bytesFor(std::string(kind) + "|" + std::string(title) + "|" + std::string(salt));
     const std::string name = std::string(title);
-    return ResourceFields{std::string(kind), duration(minutes, numberFrom(bytes, 0)),
-                          videoId(kind, numberFrom(bytes, 8), numberFrom(bytes, 16)), std::string(actors), name,
+    return ResourceFields{std::string(kind),
+                          duration(minutes, numberFrom(bytes, 0)),
+                          videoId(kind, numberFrom(bytes, 8), numberFrom(bytes, 16)),
+                          std::string(actors),
+                          name,
                           name};
 }
 
@@ -212,12 +219,14 @@ constexpr std::string_view kTitleChars =
 constexpr std::string_view kNameChars =
     "伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英华建国志强文博宇轩浩然子涵欣怡梓萱思远"
     "晓东晓明雨婷佳琪嘉怡俊杰志明天宇海峰冰冰若曦紫薇诗涵一鸣德华朝伟润发星驰";
-constexpr std::array<std::string_view, 40> kSurnames{
-    "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗",
-    "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓", "曹", "彭", "曾", "肖", "田", "董", "袁", "潘", "于", "蒋", "蔡"};
-constexpr std::array<std::string_view, 24> kLatinWords{
-    "Love",  "Star", "Dragon", "night", "CITY",   "Fire",  "Ghost",  "Mission", "Secret", "Blue",  "Sky", "Kungfu",
-    "Panda", "Iron", "Matrix", "Storm", "Legend", "speed", "Hunter", "Empire",  "Angel",  "Dream", "Zero", "Max"};
+constexpr std::array<std::string_view, 40> kSurnames{"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周",
+                                                     "徐", "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗",
+                                                     "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓", "曹",
+                                                     "彭", "曾", "肖", "田", "董", "袁", "潘", "于", "蒋", "蔡"};
+constexpr std::array<std::string_view, 24> kLatinWords{"Love",   "Star",    "Dragon", "night", "CITY",   "Fire",
+                                                       "Ghost",  "Mission", "Secret", "Blue",  "Sky",    "Kungfu",
+                                                       "Panda",  "Iron",    "Matrix", "Storm", "Legend", "speed",
+                                                       "Hunter", "Empire",  "Angel",  "Dream", "Zero",   "Max"};
 
 static_assert(kTitleChars.size() % 3 == 0 && kNameChars.size() % 3 == 0, "pools hold three-byte characters only");
 
@@ -312,7 +321,7 @@ std::vector<ResourceFields> demoResources()
 std::vector<ResourceFields> syntheticResources(std::size_t first, std::size_t count, std::uint64_t seed)
 {
     static constexpr std::array<std::string_view, 8> kAllKinds{"QVOD", "BDHD", "YOUKU", "TUDOU",
-                                                               "QIYI", "LETV", "SOHU", "56"};
+                                                               "QIYI", "LETV", "SOHU",  "56"};
     std::vector<ResourceFields> out;
     out.reserve(count);
     for (std::size_t i = first; i < first + count; ++i) {

@@ -20,8 +20,8 @@ struct DemoSeedOptions {
 };
 
 struct SeedResult {
-    std::size_t added = 0;        // resources new in the storage
-    std::size_t offered = 0;      // resources offered
+    std::size_t added = 0;    // resources new in the storage
+    std::size_t offered = 0;  // resources offered
     bool publisherCreated = false;
 };
 

@@ -39,8 +39,8 @@ std::optional<std::int64_t> parseIdx(std::string_view text)
 
 bool isVideoIdChar(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' ||
-           c == '.' || c == '=';
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-'
+           || c == '.' || c == '=';
 }
 
 bool startsWithHttp(std::string_view url)
@@ -70,9 +70,7 @@ std::string withoutTrailingBreak(std::string text)
 }  // namespace
 
 Service::Service(Storage& storage, ServiceConfig config)
-    : storage_(storage),
-      config_(std::move(config)),
-      hasher_(config_.passwordHashing),
+    : storage_(storage), config_(std::move(config)), hasher_(config_.passwordHashing),
       sessions_(storage_, config_.sessionTtl, config_.clock)
 {
     reloadCatalogue();
@@ -116,8 +114,8 @@ bool Service::acceptableSecret(std::string_view secret) const
 
 bool Service::passwordMatches(std::string_view user, std::string_view password)
 {
-    if (user.empty() || password.empty() || password.size() > config_.limits.passwordMax * 4 ||
-        user.size() > config_.limits.userNameMax * 4)
+    if (user.empty() || password.empty() || password.size() > config_.limits.passwordMax * 4
+        || user.size() > config_.limits.userNameMax * 4)
         return false;
     switch (credentials_.lookup(user, password)) {
     case CredentialCache::Verdict::Accepted:
@@ -172,8 +170,8 @@ std::string Service::userReg(const CallContext&, const std::string& uName, const
     return guarded("userReg", [&]() -> std::string {
         const auto& l = config_.limits;
         const std::size_t nameLength = utf8::length(uName);
-        if (!utf8::isValid(uName) || utf8::hasControl(uName) || nameLength < l.userNameMin ||
-            nameLength > l.userNameMax || uName.find_first_of("|$") != std::string::npos || utf8::trim(uName) != uName)
+        if (!utf8::isValid(uName) || utf8::hasControl(uName) || nameLength < l.userNameMin || nameLength > l.userNameMax
+            || uName.find_first_of("|$") != std::string::npos || utf8::trim(uName) != uName)
             return reply::kBadName;
         if (!acceptableSecret(uPass))
             return reply::kBadPassword;
@@ -210,8 +208,8 @@ std::string Service::UserLogin(const CallContext& ctx, const std::string& uName,
         if (minimum && (!client || *client < *minimum))
             return std::string(reply::kVersionRetired) + kLineBreak + config_.downloadUrl;
 
-        if (uName.empty() || uPass.empty() || uName.size() > config_.limits.userNameMax * 4 ||
-            uPass.size() > config_.limits.passwordMax * 4)
+        if (uName.empty() || uPass.empty() || uName.size() > config_.limits.userNameMax * 4
+            || uPass.size() > config_.limits.passwordMax * 4)
             return reply::kLoginRefused;
         const std::uint64_t epoch = credentials_.epoch();
         const auto account = storage_.findUser(uName);
@@ -278,8 +276,8 @@ std::optional<std::string> Service::fieldProblem(const ResourceFields& f, KindGr
         if (utf8::length(f.name) > l.fileNameMax)
             return "文件名称不能超过" + std::to_string(l.fileNameMax) + "个字。";
     } else {
-        if (f.hashOrId.empty() || f.hashOrId.size() > l.videoIdMax ||
-            !std::all_of(f.hashOrId.begin(), f.hashOrId.end(), isVideoIdChar))
+        if (f.hashOrId.empty() || f.hashOrId.size() > l.videoIdMax
+            || !std::all_of(f.hashOrId.begin(), f.hashOrId.end(), isVideoIdChar))
             return "视频ID应为不超过" + std::to_string(l.videoIdMax) + "个字母、数字或“_-.=”。";
         if (utf8::length(f.sizeOrTime) > l.durationMax || f.sizeOrTime.find('|') != std::string::npos)
             return "视频时长不能超过" + std::to_string(l.durationMax) + "个字,不能含有“|”。";
@@ -317,8 +315,8 @@ std::string Service::pubfile(const CallContext& ctx, const std::string& uName, c
                              const std::string& dyzhuyan, const std::string& playertype)
 {
     return guarded("pubfile", [&] {
-        const ResourceFields fields{playertype, utf8::trim(filesize), utf8::trim(filehash),
-                                    utf8::trim(dyzhuyan), utf8::trim(dytitle), filename};
+        const ResourceFields fields{playertype,           utf8::trim(filesize), utf8::trim(filehash),
+                                    utf8::trim(dyzhuyan), utf8::trim(dytitle),  filename};
         return publish(ctx, uName, fields, KindGroup::PeerToPeer);
     });
 }
@@ -329,8 +327,8 @@ std::string Service::pubyoukufile(const CallContext& ctx, const std::string& uNa
 {
     return guarded("pubyoukufile", [&] {
         const std::string title = utf8::trim(filetitle);
-        const ResourceFields fields{playerType, utf8::trim(dytime), utf8::trim(fileid), utf8::trim(dyzhuyan),
-                                    title, title};
+        const ResourceFields fields{playerType, utf8::trim(dytime), utf8::trim(fileid), utf8::trim(dyzhuyan), title,
+                                    title};
         return publish(ctx, uName, fields, KindGroup::WebVideo);
     });
 }
@@ -369,25 +367,24 @@ std::string Service::update(const CallContext& ctx, const std::string& idx, cons
 
 std::string Service::fileupdate(const CallContext& ctx, const std::string& idx, const std::string& uName,
                                 const std::string& uPass, const std::string& dytitle, const std::string& filename,
-                                const std::string& filesize, const std::string& filehash,
-                                const std::string& dyzhuyan, const std::string& playertype)
+                                const std::string& filesize, const std::string& filehash, const std::string& dyzhuyan,
+                                const std::string& playertype)
 {
     return guarded("fileupdate", [&] {
-        const ResourceFields fields{playertype, utf8::trim(filesize), utf8::trim(filehash),
-                                    utf8::trim(dyzhuyan), utf8::trim(dytitle), filename};
+        const ResourceFields fields{playertype,           utf8::trim(filesize), utf8::trim(filehash),
+                                    utf8::trim(dyzhuyan), utf8::trim(dytitle),  filename};
         return update(ctx, idx, uName, uPass, fields, KindGroup::PeerToPeer);
     });
 }
 
 std::string Service::fileupdate2(const CallContext& ctx, const std::string& idx, const std::string& uName,
-                                 const std::string& uPass, const std::string& playertype,
-                                 const std::string& filetime, const std::string& fileid,
-                                 const std::string& dyzhuyan, const std::string& filetitle)
+                                 const std::string& uPass, const std::string& playertype, const std::string& filetime,
+                                 const std::string& fileid, const std::string& dyzhuyan, const std::string& filetitle)
 {
     return guarded("fileupdate2", [&] {
         const std::string title = utf8::trim(filetitle);
-        const ResourceFields fields{playertype, utf8::trim(filetime), utf8::trim(fileid), utf8::trim(dyzhuyan),
-                                    title, title};
+        const ResourceFields fields{playertype, utf8::trim(filetime), utf8::trim(fileid), utf8::trim(dyzhuyan), title,
+                                    title};
         return update(ctx, idx, uName, uPass, fields, KindGroup::WebVideo);
     });
 }
@@ -620,8 +617,8 @@ std::string Service::pubkeyword(const CallContext& ctx, const std::string& uName
         const std::string text = utf8::trim(keyword);
         if (text.empty())
             return reply::kKeywordEmpty;
-        if (utf8::length(text) > config_.limits.recommendKeywordMax || utf8::hasControl(text) ||
-            text.find('|') != std::string::npos)
+        if (utf8::length(text) > config_.limits.recommendKeywordMax || utf8::hasControl(text)
+            || text.find('|') != std::string::npos)
             return reply::kKeywordBad;
         switch (storage_.addKeyword(uName, text, utf8::foldToUtf8(text), now())) {
         case WriteOutcome::Done:
@@ -687,10 +684,10 @@ std::string Service::pubView(const CallContext& ctx, const std::string& uName, c
                 return reply::kViewRefused;
         const std::string name = utf8::trim(dyname);
         const std::string actors = utf8::trim(zhuyan);
-        const bool urlOk = startsWithHttp(playurl) && playurl.size() <= l.viewUrlMax &&
-                           playurl.find_first_of(" $\"'<>") == std::string::npos;
-        if (name.empty() || utf8::length(name) > l.viewNameMax || !urlOk || !SourceKinds::byLabel(playtype) ||
-            utf8::length(actors) > l.actorsMax)
+        const bool urlOk = startsWithHttp(playurl) && playurl.size() <= l.viewUrlMax
+                           && playurl.find_first_of(" $\"'<>") == std::string::npos;
+        if (name.empty() || utf8::length(name) > l.viewNameMax || !urlOk || !SourceKinds::byLabel(playtype)
+            || utf8::length(actors) > l.actorsMax)
             return reply::kViewRefused;
         if (!storage_.addView(ViewEntry{0, uName, name, playurl, playtype, actors, now()}))
             return reply::kNotSignedIn;
@@ -704,8 +701,8 @@ std::string Service::getView(const CallContext&, const std::string&)
         std::vector<std::string> lines;
         for (const auto& v : storage_.latestViews(config_.limits.viewListMax)) {
             // "$$" separates the fields, so a dollar inside a value is written full-width
-            lines.push_back(v.user + "$$" + utf8::flattenField(v.name, '$', "＄") + "$$" + v.playUrl + "$$" +
-                            v.label + "$$" + utf8::flattenField(v.actors, '$', "＄") + "$$" + timeText(v.viewedAt));
+            lines.push_back(v.user + "$$" + utf8::flattenField(v.name, '$', "＄") + "$$" + v.playUrl + "$$" + v.label
+                            + "$$" + utf8::flattenField(v.actors, '$', "＄") + "$$" + timeText(v.viewedAt));
         }
         return joinLines(lines);
     });

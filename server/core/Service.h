@@ -44,8 +44,8 @@ public:
                         const std::string& filename, const std::string& filesize, const std::string& filehash,
                         const std::string& dyzhuyan, const std::string& playertype) override;
     std::string pubyoukufile(const CallContext&, const std::string& uName, const std::string& fileid,
-                             const std::string& filetitle, const std::string& dyzhuyan,
-                             const std::string& playerType, const std::string& dytime) override;
+                             const std::string& filetitle, const std::string& dyzhuyan, const std::string& playerType,
+                             const std::string& dytime) override;
     std::string fileupdate(const CallContext&, const std::string& idx, const std::string& uName,
                            const std::string& uPass, const std::string& dytitle, const std::string& filename,
                            const std::string& filesize, const std::string& filehash, const std::string& dyzhuyan,
@@ -102,8 +102,7 @@ private:
 
     std::string searchIn(const CallContext& ctx, CatalogueIndex::Scope scope, const std::string& keyword,
                          const std::string& user, const std::string& password);
-    std::string publish(const CallContext& ctx, const std::string& user, const ResourceFields& fields,
-                        KindGroup group);
+    std::string publish(const CallContext& ctx, const std::string& user, const ResourceFields& fields, KindGroup group);
     std::string update(const CallContext& ctx, const std::string& idx, const std::string& user,
                        const std::string& password, const ResourceFields& fields, KindGroup group);
     std::string remove(const CallContext& ctx, const std::string& idx, const std::string& user,

@@ -14,26 +14,26 @@ namespace qz::server {
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
 struct ServiceLimits {
-    std::size_t userNameMin = 6, userNameMax = 20;      // characters
-    std::size_t passwordMin = 6, passwordMax = 64;      // characters, also the security code
-    std::size_t titleMax = 200;                         // dytitle, filetitle
-    std::size_t actorsMax = 200;                        // dyzhuyan
-    std::size_t fileNameMax = 255;                      // filename
-    std::size_t fileSizeDigitsMax = 20;                 // filesize
-    std::size_t fileHashMax = 64;                       // filehash (hex digits)
-    std::size_t videoIdMax = 64;                        // fileid
-    std::size_t durationMax = 32;                       // dytime / filetime
-    std::size_t keywordMax = 64;                        // search keyword
-    std::size_t searchResultsMax = 500;                 // record lines of one search reply
-    std::size_t publishedListMax = 1000;                // record lines of getpublisher(2)
-    std::size_t chatTextMax = 300;                      // sendstr
-    std::size_t chatBacklogMax = 50;                    // lines of one getsendstr reply
-    std::size_t chatFirstCount = 20;                    // lines of the getsendstrfirst reply
-    std::size_t recommendKeywordMax = 32;               // pubkeyword
-    std::size_t keywordListMax = 100;                   // lines of getkeyword
-    std::size_t reportTextMax = 1000;                   // jubao
-    std::size_t viewNameMax = 255, viewUrlMax = 1024;   // pubView
-    std::size_t viewListMax = 30;                       // lines of getView
+    std::size_t userNameMin = 6, userNameMax = 20;     // characters
+    std::size_t passwordMin = 6, passwordMax = 64;     // characters, also the security code
+    std::size_t titleMax = 200;                        // dytitle, filetitle
+    std::size_t actorsMax = 200;                       // dyzhuyan
+    std::size_t fileNameMax = 255;                     // filename
+    std::size_t fileSizeDigitsMax = 20;                // filesize
+    std::size_t fileHashMax = 64;                      // filehash (hex digits)
+    std::size_t videoIdMax = 64;                       // fileid
+    std::size_t durationMax = 32;                      // dytime / filetime
+    std::size_t keywordMax = 64;                       // search keyword
+    std::size_t searchResultsMax = 500;                // record lines of one search reply
+    std::size_t publishedListMax = 1000;               // record lines of getpublisher(2)
+    std::size_t chatTextMax = 300;                     // sendstr
+    std::size_t chatBacklogMax = 50;                   // lines of one getsendstr reply
+    std::size_t chatFirstCount = 20;                   // lines of the getsendstrfirst reply
+    std::size_t recommendKeywordMax = 32;              // pubkeyword
+    std::size_t keywordListMax = 100;                  // lines of getkeyword
+    std::size_t reportTextMax = 1000;                  // jubao
+    std::size_t viewNameMax = 255, viewUrlMax = 1024;  // pubView
+    std::size_t viewListMax = 30;                      // lines of getView
 };
 
 struct PasswordHashLimits {
@@ -42,16 +42,13 @@ struct PasswordHashLimits {
     int concurrentHashes = 2;  // Argon2id runs at once; each takes memlimit bytes
 
     // The cheapest settings libsodium allows; for tests only.
-    static PasswordHashLimits minimal()
-    {
-        return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN, 4};
-    }
+    static PasswordHashLimits minimal() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN, 4}; }
 };
 
 struct ServiceConfig {
-    std::string newestVersion = "3.073";                       // line 1 of getversion
+    std::string newestVersion = "3.073";                              // line 1 of getversion
     std::string downloadUrl = "http://127.0.0.1:8099/download.html";  // line 2 of getversion
-    std::string minimumClientVersion = "3.073";               // older clients are told to update
+    std::string minimumClientVersion = "3.073";                       // older clients are told to update
     std::vector<std::string> playHosts{"http://127.0.0.1:8099/play"};
 
     ServiceLimits limits;

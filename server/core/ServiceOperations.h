@@ -24,21 +24,19 @@ public:
     virtual std::string ChangePass(const CallContext&, const std::string& uName, const std::string& safecode,
                                    const std::string& NewPass) = 0;
     virtual std::string pubfile(const CallContext&, const std::string& uName, const std::string& dytitle,
-                                const std::string& filename, const std::string& filesize,
-                                const std::string& filehash, const std::string& dyzhuyan,
-                                const std::string& playertype) = 0;
+                                const std::string& filename, const std::string& filesize, const std::string& filehash,
+                                const std::string& dyzhuyan, const std::string& playertype) = 0;
     virtual std::string pubyoukufile(const CallContext&, const std::string& uName, const std::string& fileid,
                                      const std::string& filetitle, const std::string& dyzhuyan,
                                      const std::string& playerType, const std::string& dytime) = 0;
     virtual std::string fileupdate(const CallContext&, const std::string& idx, const std::string& uName,
-                                   const std::string& uPass, const std::string& dytitle,
-                                   const std::string& filename, const std::string& filesize,
-                                   const std::string& filehash, const std::string& dyzhuyan,
-                                   const std::string& playertype) = 0;
+                                   const std::string& uPass, const std::string& dytitle, const std::string& filename,
+                                   const std::string& filesize, const std::string& filehash,
+                                   const std::string& dyzhuyan, const std::string& playertype) = 0;
     virtual std::string fileupdate2(const CallContext&, const std::string& idx, const std::string& uName,
                                     const std::string& uPass, const std::string& playertype,
-                                    const std::string& filetime, const std::string& fileid,
-                                    const std::string& dyzhuyan, const std::string& filetitle) = 0;
+                                    const std::string& filetime, const std::string& fileid, const std::string& dyzhuyan,
+                                    const std::string& filetitle) = 0;
     virtual std::string search(const CallContext&, const std::string& SKeyWord, const std::string& uName,
                                const std::string& uPass) = 0;
     virtual std::string search2(const CallContext&, const std::string& SKeyWord, const std::string& uName,
@@ -52,8 +50,7 @@ public:
     virtual std::string FileDel2(const CallContext&, const std::string& idx, const std::string& uName,
                                  const std::string& uPass) = 0;
     virtual std::string filedel3(const CallContext&, const std::string& playtype, const std::string& playtype2,
-                                 const std::string& vidorhash, const std::string& uName,
-                                 const std::string& uPass) = 0;
+                                 const std::string& vidorhash, const std::string& uName, const std::string& uPass) = 0;
     virtual std::string getversion(const CallContext&) = 0;
     virtual std::string getplayurl(const CallContext&) = 0;
     virtual std::string sendstr(const CallContext&, const std::string& uName, const std::string& str) = 0;
@@ -69,8 +66,7 @@ public:
                                    const std::string& keyword) = 0;
     virtual std::string jubao(const CallContext&, const std::string& uName, const std::string& str) = 0;
     virtual std::string pubView(const CallContext&, const std::string& uName, const std::string& dyname,
-                                const std::string& playurl, const std::string& playtype,
-                                const std::string& zhuyan) = 0;
+                                const std::string& playurl, const std::string& playtype, const std::string& zhuyan) = 0;
     virtual std::string getView(const CallContext&, const std::string& uName) = 0;
 };
 

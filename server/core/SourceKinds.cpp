@@ -28,7 +28,10 @@ const std::vector<Utf8Kind>& kinds()
     return table;
 }
 
-SourceKindInfo infoOf(const Utf8Kind& kind) { return {kind.code, kind.label, kind.group}; }
+SourceKindInfo infoOf(const Utf8Kind& kind)
+{
+    return {kind.code, kind.label, kind.group};
+}
 
 }  // namespace
 

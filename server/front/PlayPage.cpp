@@ -1,8 +1,8 @@
 #include "front/PlayPage.h"
 
+#include "TextForms.h"
 #include "front/HtmlText.h"
 #include "front/QueryString.h"
-#include "TextForms.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,8 +61,7 @@ std::string decodePlain(std::string_view raw)
 
 std::string pageHead(std::string_view title)
 {
-    return "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
-           + escapeMarkup(title)
+    return "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escapeMarkup(title)
            + "</title>\n<style>\n"
              "body{margin:0;padding:16px;font-family:'Noto Sans CJK SC',sans-serif;background:#10151c;color:#e8edf2}\n"
              "h1{font-size:18px;margin:0 0 12px}\n"
@@ -102,20 +101,17 @@ PageReply badRequest(std::string_view why)
     return reply;
 }
 
-PageReply peerToPeerPage(const Kind& kind, const std::string& size, const std::string& hash,
-                         const std::string& name)
+PageReply peerToPeerPage(const Kind& kind, const std::string& size, const std::string& hash, const std::string& name)
 {
     const std::string scheme = kind.pageCode == "qvod" ? "qvod://" : "bdhd://";
     // QVOD addresses end with a bar, BDHD addresses do not.
-    const std::string address =
-        scheme + size + "|" + hash + "|" + name + (kind.pageCode == "qvod" ? "|" : "");
+    const std::string address = scheme + size + "|" + hash + "|" + name + (kind.pageCode == "qvod" ? "|" : "");
     PageReply reply;
     reply.body = pageHead("正在播放:" + name);
     reply.body += "<h1>" + escapeMarkup(name) + "</h1>\n";
     reply.body += "<p>" + escapeMarkup(kind.label) + "资源，文件大小 " + escapeMarkup(readableSize(size))
                   + "，请用播放器打开下面的地址：</p>\n";
-    reply.body += "<p class=\"addr\"><a href=\"" + escapeMarkup(address) + "\">" + escapeMarkup(address)
-                  + "</a></p>\n";
+    reply.body += "<p class=\"addr\"><a href=\"" + escapeMarkup(address) + "\">" + escapeMarkup(address) + "</a></p>\n";
     reply.body += "</body>\n</html>\n";
     return reply;
 }
@@ -128,9 +124,10 @@ PageReply webVideoPage(const Kind& kind, const std::string& videoId, const std::
     reply.body += "<h1>" + escapeMarkup(name) + "</h1>\n";
     // The site's player loads when the user asks for it: the page itself needs nothing from
     // outside, so it shows whole even where the site cannot be reached.
-    reply.body += "<div class=\"screen\" id=\"screen\"><p>" + escapeMarkup(kind.label) + "</p>"
-                  "<button type=\"button\" id=\"load\" data-embed=\"" + escapeMarkup(embed)
-                  + "\">载入" + escapeMarkup(kind.label) + "播放器</button></div>\n";
+    reply.body += "<div class=\"screen\" id=\"screen\"><p>" + escapeMarkup(kind.label)
+                  + "</p>"
+                    "<button type=\"button\" id=\"load\" data-embed=\""
+                  + escapeMarkup(embed) + "\">载入" + escapeMarkup(kind.label) + "播放器</button></div>\n";
     reply.body += "<script>\ndocument.getElementById('load').onclick = function () {\n"
                   "  var frame = document.createElement('iframe');\n"
                   "  frame.src = this.getAttribute('data-embed');\n"

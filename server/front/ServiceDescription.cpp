@@ -1,14 +1,17 @@
 #include "front/ServiceDescription.h"
 
-#include "front/HtmlText.h"
 #include "IqzContract.h"
+#include "front/HtmlText.h"
 
 namespace qz::server {
 namespace {
 
 constexpr std::string_view kEncodingStyle = "http://schemas.xmlsoap.org/soap/encoding/";
 
-std::string str(std::string_view v) { return std::string(v); }
+std::string str(std::string_view v)
+{
+    return std::string(v);
+}
 
 std::string partType(iqz::ParamType type)
 {
@@ -76,9 +79,14 @@ ServiceDescription::ServiceDescription()
             " xmlns:xs=\"http://www.w3.org/2001/XMLSchema\""
             " xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\""
             " xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\""
-            " xmlns:tns=\"" + str(iqz::kNamespace) + "\""
-            " name=\"" + str(iqz::kServiceName) + "\""
-            " targetNamespace=\"" + str(iqz::kNamespace) + "\">\n";
+            " xmlns:tns=\""
+            + str(iqz::kNamespace)
+            + "\""
+              " name=\""
+            + str(iqz::kServiceName)
+            + "\""
+              " targetNamespace=\""
+            + str(iqz::kNamespace) + "\">\n";
     head_ += "  <service name=\"" + str(iqz::kServiceName) + "\">\n";
     head_ += "    <port name=\"" + str(iqz::kPortName) + "\" binding=\"tns:" + str(iqz::kBindingName) + "\">\n";
     head_ += "      <soap:address location=\"";

@@ -48,15 +48,24 @@ struct Accepted {
 std::string methodName(int status)
 {
     switch (status) {
-    case SOAP_POST: return "POST";
-    case SOAP_GET: return "GET";
-    case SOAP_PUT: return "PUT";
-    case SOAP_PATCH: return "PATCH";
-    case SOAP_DEL: return "DELETE";
-    case SOAP_HEAD: return "HEAD";
-    case SOAP_OPTIONS: return "OPTIONS";
-    case SOAP_CONNECT: return "CONNECT";
-    default: return "-";
+    case SOAP_POST:
+        return "POST";
+    case SOAP_GET:
+        return "GET";
+    case SOAP_PUT:
+        return "PUT";
+    case SOAP_PATCH:
+        return "PATCH";
+    case SOAP_DEL:
+        return "DELETE";
+    case SOAP_HEAD:
+        return "HEAD";
+    case SOAP_OPTIONS:
+        return "OPTIONS";
+    case SOAP_CONNECT:
+        return "CONNECT";
+    default:
+        return "-";
     }
 }
 
@@ -64,8 +73,7 @@ std::string methodName(int status)
 std::string peerAddress(const struct soap* master)
 {
     char host[NI_MAXHOST] = {};
-    if (getnameinfo(&master->peer.addr, socklen_t(master->peerlen), host, sizeof host, nullptr, 0,
-                    NI_NUMERICHOST) != 0)
+    if (getnameinfo(&master->peer.addr, socklen_t(master->peerlen), host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0)
         return {};
     std::string text(host);
     constexpr std::string_view kMapped = "::ffff:";
@@ -176,8 +184,7 @@ int ServiceFront::Impl::onParse(struct soap* context)
     context->keep_alive = keep ? worker.requestsAfterThis : 0;
     if (rc != SOAP_OK)
         return rc;
-    if (context->status == SOAP_POST
-        && QueryString::pathOf(context->path) != std::string_view(iqz::kEndpointPath))
+    if (context->status == SOAP_POST && QueryString::pathOf(context->path) != std::string_view(iqz::kEndpointPath))
         return 404;
     if (context->length > worker.impl->settings.maxRequestBytes)
         return 413;
@@ -454,8 +461,8 @@ bool ServiceFront::Impl::awaitNextRequest(SOAP_SOCKET socket, Clock::time_point 
 {
     // A kept connection holds this worker while it waits: as long as one stalled read may, never
     // past the connection's time and never past a stop.
-    const Clock::time_point deadline =
-        std::min(Clock::now() + std::chrono::seconds(settings.receiveTimeoutSeconds), keptUntil);
+    const Clock::time_point deadline = std::min(Clock::now() + std::chrono::seconds(settings.receiveTimeoutSeconds),
+                                                keptUntil);
     while (!stopRequested.load()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)

@@ -25,52 +25,76 @@ int SoapDispatcher::call(const char* operation, std::string& reply,
     return soap_receiverfault("Internal server error", nullptr);
 }
 
-int SoapDispatcher::userReg(const std::string& uName, const std::string& uPass, const std::string& safecode, const std::string& tjr, std::string& return_)
+int SoapDispatcher::userReg(const std::string& uName, const std::string& uPass, const std::string& safecode,
+                            const std::string& tjr, std::string& return_)
 {
     return call("userReg", return_, [&](const CallContext& c) { return ops_.userReg(c, uName, uPass, safecode, tjr); });
 }
 
-int SoapDispatcher::UserLogin(const std::string& uName, const std::string& uPass, const std::string& clientVer, std::string& return_)
+int SoapDispatcher::UserLogin(const std::string& uName, const std::string& uPass, const std::string& clientVer,
+                              std::string& return_)
 {
     return call("UserLogin", return_, [&](const CallContext& c) { return ops_.UserLogin(c, uName, uPass, clientVer); });
 }
 
-int SoapDispatcher::ChangePass(const std::string& uName, const std::string& safecode, const std::string& NewPass, std::string& return_)
+int SoapDispatcher::ChangePass(const std::string& uName, const std::string& safecode, const std::string& NewPass,
+                               std::string& return_)
 {
-    return call("ChangePass", return_, [&](const CallContext& c) { return ops_.ChangePass(c, uName, safecode, NewPass); });
+    return call("ChangePass", return_,
+                [&](const CallContext& c) { return ops_.ChangePass(c, uName, safecode, NewPass); });
 }
 
-int SoapDispatcher::pubfile(const std::string& uName, const std::string& dytitle, const std::string& filename, const std::string& filesize, const std::string& filehash, const std::string& dyzhuyan, const std::string& playertype, std::string& return_)
+int SoapDispatcher::pubfile(const std::string& uName, const std::string& dytitle, const std::string& filename,
+                            const std::string& filesize, const std::string& filehash, const std::string& dyzhuyan,
+                            const std::string& playertype, std::string& return_)
 {
-    return call("pubfile", return_, [&](const CallContext& c) { return ops_.pubfile(c, uName, dytitle, filename, filesize, filehash, dyzhuyan, playertype); });
+    return call("pubfile", return_, [&](const CallContext& c) {
+        return ops_.pubfile(c, uName, dytitle, filename, filesize, filehash, dyzhuyan, playertype);
+    });
 }
 
-int SoapDispatcher::pubyoukufile(const std::string& uName, const std::string& fileid, const std::string& filetitle, const std::string& dyzhuyan, const std::string& playerType, const std::string& dytime, std::string& return_)
+int SoapDispatcher::pubyoukufile(const std::string& uName, const std::string& fileid, const std::string& filetitle,
+                                 const std::string& dyzhuyan, const std::string& playerType, const std::string& dytime,
+                                 std::string& return_)
 {
-    return call("pubyoukufile", return_, [&](const CallContext& c) { return ops_.pubyoukufile(c, uName, fileid, filetitle, dyzhuyan, playerType, dytime); });
+    return call("pubyoukufile", return_, [&](const CallContext& c) {
+        return ops_.pubyoukufile(c, uName, fileid, filetitle, dyzhuyan, playerType, dytime);
+    });
 }
 
-int SoapDispatcher::fileupdate(const std::string& idx, const std::string& uName, const std::string& uPass, const std::string& dytitle, const std::string& filename, const std::string& filesize, const std::string& filehash, const std::string& dyzhuyan, const std::string& playertype, std::string& return_)
+int SoapDispatcher::fileupdate(const std::string& idx, const std::string& uName, const std::string& uPass,
+                               const std::string& dytitle, const std::string& filename, const std::string& filesize,
+                               const std::string& filehash, const std::string& dyzhuyan, const std::string& playertype,
+                               std::string& return_)
 {
-    return call("fileupdate", return_, [&](const CallContext& c) { return ops_.fileupdate(c, idx, uName, uPass, dytitle, filename, filesize, filehash, dyzhuyan, playertype); });
+    return call("fileupdate", return_, [&](const CallContext& c) {
+        return ops_.fileupdate(c, idx, uName, uPass, dytitle, filename, filesize, filehash, dyzhuyan, playertype);
+    });
 }
 
-int SoapDispatcher::fileupdate2(const std::string& idx, const std::string& uName, const std::string& uPass, const std::string& playertype, const std::string& filetime, const std::string& fileid, const std::string& dyzhuyan, const std::string& filetitle, std::string& return_)
+int SoapDispatcher::fileupdate2(const std::string& idx, const std::string& uName, const std::string& uPass,
+                                const std::string& playertype, const std::string& filetime, const std::string& fileid,
+                                const std::string& dyzhuyan, const std::string& filetitle, std::string& return_)
 {
-    return call("fileupdate2", return_, [&](const CallContext& c) { return ops_.fileupdate2(c, idx, uName, uPass, playertype, filetime, fileid, dyzhuyan, filetitle); });
+    return call("fileupdate2", return_, [&](const CallContext& c) {
+        return ops_.fileupdate2(c, idx, uName, uPass, playertype, filetime, fileid, dyzhuyan, filetitle);
+    });
 }
 
-int SoapDispatcher::search(const std::string& SKeyWord, const std::string& uName, const std::string& uPass, std::string& return_)
+int SoapDispatcher::search(const std::string& SKeyWord, const std::string& uName, const std::string& uPass,
+                           std::string& return_)
 {
     return call("search", return_, [&](const CallContext& c) { return ops_.search(c, SKeyWord, uName, uPass); });
 }
 
-int SoapDispatcher::search2(const std::string& SKeyWord, const std::string& uName, const std::string& uPass, std::string& return_)
+int SoapDispatcher::search2(const std::string& SKeyWord, const std::string& uName, const std::string& uPass,
+                            std::string& return_)
 {
     return call("search2", return_, [&](const CallContext& c) { return ops_.search2(c, SKeyWord, uName, uPass); });
 }
 
-int SoapDispatcher::search3(const std::string& SKeyWord, const std::string& uName, const std::string& uPass, std::string& return_)
+int SoapDispatcher::search3(const std::string& SKeyWord, const std::string& uName, const std::string& uPass,
+                            std::string& return_)
 {
     return call("search3", return_, [&](const CallContext& c) { return ops_.search3(c, SKeyWord, uName, uPass); });
 }
@@ -85,19 +109,23 @@ int SoapDispatcher::getpublisher2(const std::string& uName, const std::string& u
     return call("getpublisher2", return_, [&](const CallContext& c) { return ops_.getpublisher2(c, uName, uPass); });
 }
 
-int SoapDispatcher::FileDel(const std::string& idx, const std::string& uName, const std::string& uPass, std::string& return_)
+int SoapDispatcher::FileDel(const std::string& idx, const std::string& uName, const std::string& uPass,
+                            std::string& return_)
 {
     return call("FileDel", return_, [&](const CallContext& c) { return ops_.FileDel(c, idx, uName, uPass); });
 }
 
-int SoapDispatcher::FileDel2(const std::string& idx, const std::string& uName, const std::string& uPass, std::string& return_)
+int SoapDispatcher::FileDel2(const std::string& idx, const std::string& uName, const std::string& uPass,
+                             std::string& return_)
 {
     return call("FileDel2", return_, [&](const CallContext& c) { return ops_.FileDel2(c, idx, uName, uPass); });
 }
 
-int SoapDispatcher::filedel3(const std::string& playtype, const std::string& playtype2, const std::string& vidorhash, const std::string& uName, const std::string& uPass, std::string& return_)
+int SoapDispatcher::filedel3(const std::string& playtype, const std::string& playtype2, const std::string& vidorhash,
+                             const std::string& uName, const std::string& uPass, std::string& return_)
 {
-    return call("filedel3", return_, [&](const CallContext& c) { return ops_.filedel3(c, playtype, playtype2, vidorhash, uName, uPass); });
+    return call("filedel3", return_,
+                [&](const CallContext& c) { return ops_.filedel3(c, playtype, playtype2, vidorhash, uName, uPass); });
 }
 
 int SoapDispatcher::getversion(std::string& return_)
@@ -125,12 +153,14 @@ int SoapDispatcher::getsendstrfirst(int idx, const std::string& uName, std::stri
     return call("getsendstrfirst", return_, [&](const CallContext& c) { return ops_.getsendstrfirst(c, idx, uName); });
 }
 
-int SoapDispatcher::upstatus(const std::string& uName, const std::string& uPass, const std::string& randpass, std::string& return_)
+int SoapDispatcher::upstatus(const std::string& uName, const std::string& uPass, const std::string& randpass,
+                             std::string& return_)
 {
     return call("upstatus", return_, [&](const CallContext& c) { return ops_.upstatus(c, uName, uPass, randpass); });
 }
 
-int SoapDispatcher::upstatus2(const std::string& uName, const std::string& uPass, const std::string& randpass, std::string& return_)
+int SoapDispatcher::upstatus2(const std::string& uName, const std::string& uPass, const std::string& randpass,
+                              std::string& return_)
 {
     return call("upstatus2", return_, [&](const CallContext& c) { return ops_.upstatus2(c, uName, uPass, randpass); });
 }
@@ -145,7 +175,8 @@ int SoapDispatcher::getkeyword(std::string& return_)
     return call("getkeyword", return_, [&](const CallContext& c) { return ops_.getkeyword(c); });
 }
 
-int SoapDispatcher::delkeyword(const std::string& uName, const std::string& uPass, const std::string& keyword, std::string& return_)
+int SoapDispatcher::delkeyword(const std::string& uName, const std::string& uPass, const std::string& keyword,
+                               std::string& return_)
 {
     return call("delkeyword", return_, [&](const CallContext& c) { return ops_.delkeyword(c, uName, uPass, keyword); });
 }
@@ -155,9 +186,11 @@ int SoapDispatcher::jubao(const std::string& uName, const std::string& str, std:
     return call("jubao", return_, [&](const CallContext& c) { return ops_.jubao(c, uName, str); });
 }
 
-int SoapDispatcher::pubView(const std::string& uName, const std::string& dyname, const std::string& playurl, const std::string& playtype, const std::string& zhuyan, std::string& return_)
+int SoapDispatcher::pubView(const std::string& uName, const std::string& dyname, const std::string& playurl,
+                            const std::string& playtype, const std::string& zhuyan, std::string& return_)
 {
-    return call("pubView", return_, [&](const CallContext& c) { return ops_.pubView(c, uName, dyname, playurl, playtype, zhuyan); });
+    return call("pubView", return_,
+                [&](const CallContext& c) { return ops_.pubView(c, uName, dyname, playurl, playtype, zhuyan); });
 }
 
 int SoapDispatcher::getView(const std::string& uName, std::string& return_)

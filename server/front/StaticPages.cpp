@@ -9,8 +9,8 @@ namespace qz::server {
 namespace {
 
 constexpr const char* kPaths[] = {
-    "/", "/login2.html", "/liaotian.html", "/userView.html", "/tupian.html", "/tv.html", "/tuiguang.html",
-    "/Plus/Live/", nullptr,
+    "/",        "/login2.html",   "/liaotian.html", "/userView.html", "/tupian.html",
+    "/tv.html", "/tuiguang.html", "/Plus/Live/",    nullptr,
 };
 
 // A folder's page is its index.html, as a web server's.

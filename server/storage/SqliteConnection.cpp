@@ -32,8 +32,8 @@ SqliteStatement SqliteConnection::prepare(const std::string& sql)
     auto found = statements_.find(sql);
     if (found == statements_.end()) {
         sqlite3_stmt* stmt = nullptr;
-        const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
-                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &stmt, nullptr);
         if (rc != SQLITE_OK)
             throw SqliteError(rc, std::string(sqlite3_errmsg(db_)) + " in: " + sql);
         found = statements_.emplace(sql, stmt).first;

@@ -164,8 +164,8 @@ void SqliteStorage::migrate()
     writer_->exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
     int version = schemaVersion();
     if (version > kSchemaVersion)
-        throw SqliteError(SQLITE_ERROR, "database " + path_ + " has schema version " + std::to_string(version) +
-                                            ", newer than this server's " + std::to_string(kSchemaVersion));
+        throw SqliteError(SQLITE_ERROR, "database " + path_ + " has schema version " + std::to_string(version)
+                                            + ", newer than this server's " + std::to_string(kSchemaVersion));
     const int target = std::min(options_.targetSchemaVersion, kSchemaVersion);
     for (; version < target; ++version) {
         WriteTransaction tx(*writer_);
@@ -245,9 +245,8 @@ std::optional<UserAccount> SqliteStorage::findUser(std::string_view name)
 bool SqliteStorage::createUser(const UserAccount& account)
 {
     return write([&](SqliteConnection& db) {
-        auto q = db.prepare(
-            "INSERT INTO users(name, pass_hash, safe_hash, referrer, points, created_at) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(name) DO NOTHING");
+        auto q = db.prepare("INSERT INTO users(name, pass_hash, safe_hash, referrer, points, created_at) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(name) DO NOTHING");
         q.bind(1, account.name).bind(2, account.passwordHash).bind(3, account.safecodeHash);
         q.bind(4, account.referrer).bind(5, account.points).bind(6, account.createdAt);
         return q.run() == 1;
@@ -339,8 +338,8 @@ std::vector<StoredResource> SqliteStorage::resourcesOf(std::string_view owner, s
 {
     return read([&](SqliteConnection& db) {
         std::vector<StoredResource> out;
-        auto q = db.prepare(std::string("SELECT ") + kResourceColumns +
-                            " WHERE u.name = ?1 ORDER BY r.idx DESC LIMIT ?2");
+        auto q = db.prepare(std::string("SELECT ") + kResourceColumns
+                            + " WHERE u.name = ?1 ORDER BY r.idx DESC LIMIT ?2");
         q.bind(1, owner).bind(2, sqlLimit(limit));
         while (q.step())
             out.push_back(resourceFrom(q));
@@ -436,9 +435,8 @@ WriteOutcome SqliteStorage::addKeyword(std::string_view user, std::string_view k
         const auto uid = userId(db, user);
         if (!uid)
             return WriteOutcome::NotFound;
-        auto insert = db.prepare(
-            "INSERT INTO keywords(keyword, folded, user_id, created_at) VALUES (?1, ?2, ?3, ?4) "
-            "ON CONFLICT(folded) DO NOTHING");
+        auto insert = db.prepare("INSERT INTO keywords(keyword, folded, user_id, created_at) VALUES (?1, ?2, ?3, ?4) "
+                                 "ON CONFLICT(folded) DO NOTHING");
         insert.bind(1, keyword).bind(2, folded).bind(3, *uid).bind(4, now);
         return insert.run() == 1 ? WriteOutcome::Done : WriteOutcome::Duplicate;
     });
@@ -490,9 +488,8 @@ std::vector<ViewEntry> SqliteStorage::latestViews(std::size_t limit)
 {
     return read([&](SqliteConnection& db) {
         std::vector<ViewEntry> out;
-        auto q = db.prepare(
-            "SELECT v.id, u.name, v.name, v.play_url, v.label, v.actors, v.viewed_at FROM views v "
-            "JOIN users u ON u.id = v.user_id ORDER BY v.id DESC LIMIT ?1");
+        auto q = db.prepare("SELECT v.id, u.name, v.name, v.play_url, v.label, v.actors, v.viewed_at FROM views v "
+                            "JOIN users u ON u.id = v.user_id ORDER BY v.id DESC LIMIT ?1");
         q.bind(1, sqlLimit(limit));
         while (q.step())
             out.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.integer(6)});
@@ -518,9 +515,8 @@ std::vector<ResourceReport> SqliteStorage::latestReports(std::size_t limit)
 {
     return read([&](SqliteConnection& db) {
         std::vector<ResourceReport> out;
-        auto q = db.prepare(
-            "SELECT r.id, coalesce(u.name, ''), r.peer, r.text, r.reported_at FROM reports r "
-            "LEFT JOIN users u ON u.id = r.user_id ORDER BY r.id DESC LIMIT ?1");
+        auto q = db.prepare("SELECT r.id, coalesce(u.name, ''), r.peer, r.text, r.reported_at FROM reports r "
+                            "LEFT JOIN users u ON u.id = r.user_id ORDER BY r.id DESC LIMIT ?1");
         q.bind(1, sqlLimit(limit));
         while (q.step())
             out.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4)});
@@ -541,13 +537,11 @@ bool SqliteStorage::openSession(std::string_view user, std::string_view peer, st
     });
 }
 
-bool SqliteStorage::renewSession(std::string_view user, std::string_view peer, std::int64_t now,
-                                 std::int64_t seenSince)
+bool SqliteStorage::renewSession(std::string_view user, std::string_view peer, std::int64_t now, std::int64_t seenSince)
 {
     return write([&](SqliteConnection& db) {
-        auto q = db.prepare(
-            "UPDATE sessions SET last_seen = ?3 WHERE peer = ?2 AND last_seen >= ?4 "
-            "AND user_id = (SELECT id FROM users WHERE name = ?1)");
+        auto q = db.prepare("UPDATE sessions SET last_seen = ?3 WHERE peer = ?2 AND last_seen >= ?4 "
+                            "AND user_id = (SELECT id FROM users WHERE name = ?1)");
         q.bind(1, user).bind(2, peer).bind(3, now).bind(4, seenSince);
         return q.run() == 1;
     });

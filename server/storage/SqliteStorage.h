@@ -48,8 +48,7 @@ public:
                                 std::int64_t now) override;
     std::size_t resourceCount() override;
 
-    std::optional<std::int64_t> addChatMessage(std::string_view user, std::string_view text,
-                                               std::int64_t now) override;
+    std::optional<std::int64_t> addChatMessage(std::string_view user, std::string_view text, std::int64_t now) override;
     std::vector<ChatMessage> chatMessagesAfter(std::int64_t afterId, std::size_t limit) override;
 
     WriteOutcome addKeyword(std::string_view user, std::string_view keyword, std::string_view folded,
@@ -64,8 +63,7 @@ public:
     std::vector<ResourceReport> latestReports(std::size_t limit) override;
 
     bool openSession(std::string_view user, std::string_view peer, std::int64_t now) override;
-    bool renewSession(std::string_view user, std::string_view peer, std::int64_t now,
-                      std::int64_t seenSince) override;
+    bool renewSession(std::string_view user, std::string_view peer, std::int64_t now, std::int64_t seenSince) override;
     std::optional<std::int64_t> sessionLastSeen(std::string_view user, std::string_view peer) override;
     bool endSession(std::string_view user, std::string_view peer) override;
     std::size_t endSessionsOf(std::string_view user) override;

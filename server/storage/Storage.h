@@ -96,8 +96,8 @@ public:
 
     // Catalogue. publishResource adds `points` to the owner in the same transaction;
     // NotFound means the owner does not exist.
-    virtual PublishOutcome publishResource(std::string_view owner, const ResourceFields& fields,
-                                           std::int64_t now, int points) = 0;
+    virtual PublishOutcome publishResource(std::string_view owner, const ResourceFields& fields, std::int64_t now,
+                                           int points) = 0;
     virtual WriteOutcome updateResource(std::int64_t idx, const ResourceFields& fields, std::int64_t now) = 0;
     virtual bool deleteResource(std::int64_t idx) = 0;
     virtual std::optional<StoredResource> findResource(std::int64_t idx) = 0;

@@ -5,9 +5,13 @@
 namespace qz {
 namespace {
 
-QString tooShortMessage() { return QStringLiteral("各项信息不得少于6位!"); }
+QString tooShortMessage()
+{
+    return QStringLiteral("各项信息不得少于6位!");
+}
 
-bool anyTooShort(std::initializer_list<const QString*> fields) {
+bool anyTooShort(std::initializer_list<const QString*> fields)
+{
     for (const QString* field : fields) {
         if (field->size() < kMinimumFieldLength)
             return true;
@@ -17,11 +21,13 @@ bool anyTooShort(std::initializer_list<const QString*> fields) {
 
 }  // namespace
 
-QString signInInputProblem(const QString& userName, const QString& password) {
+QString signInInputProblem(const QString& userName, const QString& password)
+{
     return anyTooShort({&userName, &password}) ? tooShortMessage() : QString();
 }
 
-QString registrationInputProblem(const RegistrationInput& in) {
+QString registrationInputProblem(const RegistrationInput& in)
+{
     if (anyTooShort({&in.userName, &in.password, &in.passwordAgain, &in.safecode, &in.safecodeAgain}))
         return tooShortMessage();
     if (in.password != in.passwordAgain)
@@ -31,7 +37,8 @@ QString registrationInputProblem(const RegistrationInput& in) {
     return {};
 }
 
-QString passwordChangeInputProblem(const PasswordChangeInput& in) {
+QString passwordChangeInputProblem(const PasswordChangeInput& in)
+{
     if (anyTooShort({&in.userName, &in.safecode, &in.newPassword, &in.newPasswordAgain}))
         return tooShortMessage();
     if (in.newPassword != in.newPasswordAgain)

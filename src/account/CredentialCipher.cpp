@@ -70,7 +70,7 @@ QByteArray ParseHex(QStringView text)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 DesKey FoldKey(const QByteArray& keyString)
 {
@@ -104,4 +104,4 @@ QByteArray CredentialKey()
     return QByteArrayLiteral(QZ_CREDENTIAL_KEY);
 }
 
-} // namespace qz
+}  // namespace qz

@@ -35,4 +35,4 @@ QByteArray DecryptHex(QStringView cipherText, const QByteArray& keyString);
 // The key string of the remembered credentials, a build setting (QZ_CREDENTIAL_KEY).
 QByteArray CredentialKey();
 
-} // namespace qz
+}  // namespace qz

@@ -62,7 +62,8 @@ public:
 }  // namespace
 
 TFormlogin::TFormlogin(const QString& versionText, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TFormlogin>()), versionText_(versionText) {
+    : QDialog(parent), ui_(std::make_unique<Ui::TFormlogin>()), versionText_(versionText)
+{
     StartupTrace::mark("login-window-creating");
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -78,18 +79,21 @@ TFormlogin::TFormlogin(const QString& versionText, QWidget* parent)
 
 TFormlogin::~TFormlogin() = default;
 
-QUrl TFormlogin::bannerAddress() {
+QUrl TFormlogin::bannerAddress()
+{
     return servicePageUrl(QStringLiteral("/login2.html"));
 }
 
-void TFormlogin::applyStyle() {
+void TFormlogin::applyStyle()
+{
     setStyleSheet(QString::fromUtf8(kStyleSheet));
     ui_->WebBrowser1->page()->setBackgroundColor(QColor(0xe9, 0xf0, 0xed));
     for (QPushButton* button : {ui_->Button1, ui_->Button2, ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6})
         button->setCursor(Qt::PointingHandCursor);
 }
 
-void TFormlogin::loadPictures() {
+void TFormlogin::loadPictures()
+{
     const qreal ratio = devicePixelRatioF();
     const auto place = [ratio](QLabel* label, const QString& path) {
         label->setPixmap(svgPicture(path, label->size(), ratio));
@@ -101,7 +105,8 @@ void TFormlogin::loadPictures() {
     place(ui_->Image5, QStringLiteral(":/pictures/login/bottom.svg"));
 }
 
-void TFormlogin::connectHandlers() {
+void TFormlogin::connectHandlers()
+{
     closeButton_ = new PictureButton(ui_->Image2, ui_->Image3,
                                      PictureButton::Options{.soundOnEnter = false, .restoreOnPress = false});
     connect(closeButton_, &PictureButton::clicked, this, &TFormlogin::Image3Click);
@@ -115,7 +120,8 @@ void TFormlogin::connectHandlers() {
     connect(ui_->WebBrowser1, &HtmlView::documentComplete, this, &TFormlogin::WebBrowser1DocumentComplete);
 }
 
-void TFormlogin::addDragHandles() {
+void TFormlogin::addDragHandles()
+{
     // The title and bottom bars, the side picture and their texts ignore presses, which so reach
     // the window's background like a press on the background itself. The close button keeps its
     // presses, so it never starts a move.
@@ -125,7 +131,8 @@ void TFormlogin::addDragHandles() {
     ui_->Image3->setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void TFormlogin::FormCreate() {
+void TFormlogin::FormCreate()
+{
     const RememberedCredentials remembered(RememberedCredentials::defaultPath());
     const RememberedCredentials::Values values = remembered.load({
         .rememberName = ui_->CheckBox1->isChecked(),
@@ -140,13 +147,15 @@ void TFormlogin::FormCreate() {
     centreOnScreen(this);
 }
 
-void TFormlogin::FormShow() {
+void TFormlogin::FormShow()
+{
     ui_->LabeledEdit1->setFocus();
     ui_->WebBrowser1->navigate(bannerAddress());
     ui_->Label13->setText(QStringLiteral("V") + versionText_);
 }
 
-void TFormlogin::showEvent(QShowEvent* event) {
+void TFormlogin::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();
@@ -154,7 +163,8 @@ void TFormlogin::showEvent(QShowEvent* event) {
     }
 }
 
-void TFormlogin::keyPressEvent(QKeyEvent* event) {
+void TFormlogin::keyPressEvent(QKeyEvent* event)
+{
     // Escape would end the program without a sign-in; only the close button does that.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -163,7 +173,8 @@ void TFormlogin::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TFormlogin::storeRemembered() {
+void TFormlogin::storeRemembered()
+{
     RememberedCredentials(RememberedCredentials::defaultPath())
         .store({
             .rememberName = ui_->CheckBox1->isChecked(),
@@ -173,9 +184,13 @@ void TFormlogin::storeRemembered() {
         });
 }
 
-void TFormlogin::setStatus(const QString& text) { ui_->Label2->setText(text); }
+void TFormlogin::setStatus(const QString& text)
+{
+    ui_->Label2->setText(text);
+}
 
-void TFormlogin::Button1Click() {
+void TFormlogin::Button1Click()
+{
     storeRemembered();
     const QString userName = ui_->LabeledEdit1->text();
     const QString password = ui_->LabeledEdit2->text();
@@ -210,7 +225,8 @@ void TFormlogin::Button1Click() {
     }
 }
 
-void TFormlogin::completeSignIn(const QString& userName, const QString& password) {
+void TFormlogin::completeSignIn(const QString& userName, const QString& password)
+{
     clientState().setUserName(userName);
     emit signedIn(userName);
     clientState().setPassword(password);
@@ -219,7 +235,8 @@ void TFormlogin::completeSignIn(const QString& userName, const QString& password
     accept();
 }
 
-void TFormlogin::offerUpdate(const QString& question) {
+void TFormlogin::offerUpdate(const QString& question)
+{
     if (askYesNo(this, question, QStringLiteral("系统信息"))) {
         // Where the updater is not installed nothing starts and the window simply stays.
         platform().StartProgram(appPath(QStringLiteral("AutoUpdate.exe")), {}, appDir());
@@ -229,12 +246,14 @@ void TFormlogin::offerUpdate(const QString& question) {
     }
 }
 
-void TFormlogin::Button2Click() {
+void TFormlogin::Button2Click()
+{
     ui_->LabeledEdit1->clear();
     ui_->LabeledEdit2->clear();
 }
 
-void TFormlogin::Button3Click() {
+void TFormlogin::Button3Click()
+{
     const RegistrationInput input{
         .userName = ui_->LabeledEdit3->text(),
         .password = ui_->LabeledEdit4->text(),
@@ -258,13 +277,15 @@ void TFormlogin::Button3Click() {
     showMessage(this, reply);
 }
 
-void TFormlogin::Button4Click() {
-    for (QLineEdit* field : {ui_->LabeledEdit3, ui_->LabeledEdit4, ui_->LabeledEdit5, ui_->LabeledEdit6,
-                             ui_->LabeledEdit7})
+void TFormlogin::Button4Click()
+{
+    for (QLineEdit* field :
+         {ui_->LabeledEdit3, ui_->LabeledEdit4, ui_->LabeledEdit5, ui_->LabeledEdit6, ui_->LabeledEdit7})
         field->clear();
 }
 
-void TFormlogin::Button5Click() {
+void TFormlogin::Button5Click()
+{
     const PasswordChangeInput input{
         .userName = ui_->LabeledEdit8->text(),
         .safecode = ui_->LabeledEdit9->text(),
@@ -288,26 +309,33 @@ void TFormlogin::Button5Click() {
     showMessage(this, reply);
 }
 
-void TFormlogin::Button6Click() {
+void TFormlogin::Button6Click()
+{
     for (QLineEdit* field : {ui_->LabeledEdit8, ui_->LabeledEdit9, ui_->LabeledEdit10, ui_->LabeledEdit11})
         field->clear();
 }
 
-void TFormlogin::Image3Click() { reject(); }
+void TFormlogin::Image3Click()
+{
+    reject();
+}
 
-void TFormlogin::reject() {
+void TFormlogin::reject()
+{
     animateClose(this, kCloseAnimationMs);
     QDialog::reject();
 }
 
-void TFormlogin::PageControl1Change(int index) {
+void TFormlogin::PageControl1Change(int index)
+{
     // Enter answers the button of the tab in front.
     ui_->Button1->setDefault(index == 0);
     ui_->Button3->setDefault(index == 1);
     ui_->Button5->setDefault(index == 2);
 }
 
-void TFormlogin::WebBrowser1DocumentComplete(const QUrl&) {
+void TFormlogin::WebBrowser1DocumentComplete(const QUrl&)
+{
     ui_->WebBrowser1->hideBodyChrome();
     StartupTrace::mark("login-banner-loaded");
 }

@@ -31,8 +31,8 @@ public:
     static QUrl bannerAddress();
 
     // Event handlers, named by control and event.
-    void FormCreate();  // remembered credentials into the fields, then centred on the screen
-    void FormShow();    // focus, banner, version label
+    void FormCreate();    // remembered credentials into the fields, then centred on the screen
+    void FormShow();      // focus, banner, version label
     void Button1Click();  // "登录"
     void Button2Click();  // "取消" of the sign-in tab: empties both fields
     void Button3Click();  // "注册"

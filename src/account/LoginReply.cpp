@@ -4,7 +4,8 @@
 
 namespace qz {
 
-LoginReply interpretLoginReply(const QString& reply) {
+LoginReply interpretLoginReply(const QString& reply)
+{
     if (reply.contains(QStringLiteral("功")))
         return {LoginReply::Kind::Success, {}};
     if (reply.contains(QStringLiteral("请使用最新版")))

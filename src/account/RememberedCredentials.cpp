@@ -21,7 +21,8 @@ const QString kPassword = QStringLiteral("uPass");
 
 // The profile rules trim values and drop one pair of enclosing quotes; a value they would
 // change is written in double quotes, which they remove again on reading.
-QString asStoredValue(const QString& value) {
+QString asStoredValue(const QString& value)
+{
     IniDocument probe;
     probe.setValue(kSection, kUserName, value);
     if (probe.value(kSection, kUserName) == value)
@@ -33,9 +34,13 @@ QString asStoredValue(const QString& value) {
 
 RememberedCredentials::RememberedCredentials(QString settingsPath) : path_(std::move(settingsPath)) {}
 
-QString RememberedCredentials::defaultPath() { return appPath(QStringLiteral("set\\settings.ini")); }
+QString RememberedCredentials::defaultPath()
+{
+    return appPath(QStringLiteral("set\\settings.ini"));
+}
 
-RememberedCredentials::Values RememberedCredentials::load(Values current) const {
+RememberedCredentials::Values RememberedCredentials::load(Values current) const
+{
     if (!QFileInfo::exists(path_))
         return current;
     const IniFile ini(path_);
@@ -50,7 +55,8 @@ RememberedCredentials::Values RememberedCredentials::load(Values current) const 
     return current;
 }
 
-void RememberedCredentials::store(const Values& values) const {
+void RememberedCredentials::store(const Values& values) const
+{
     QDir().mkpath(QFileInfo(path_).absolutePath());
     IniFile ini(path_, TextEncoding::Utf8);
     ini.removeFile();

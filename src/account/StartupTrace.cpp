@@ -9,12 +9,14 @@
 
 namespace qz {
 
-bool StartupTrace::enabled() {
+bool StartupTrace::enabled()
+{
     static const bool on = qEnvironmentVariableIntValue("QZ_TRACE_STARTUP") == 1;
     return on;
 }
 
-void StartupTrace::mark(const char* name) {
+void StartupTrace::mark(const char* name)
+{
     if (!enabled())
         return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -23,7 +25,8 @@ void StartupTrace::mark(const char* name) {
     std::fflush(stderr);
 }
 
-void StartupTrace::markFirstExposure(QWidget* widget, const char* name) {
+void StartupTrace::markFirstExposure(QWidget* widget, const char* name)
+{
     if (!enabled())
         return;
     QWindow* window = widget->window()->windowHandle();
@@ -38,7 +41,8 @@ void StartupTrace::markFirstExposure(QWidget* widget, const char* name) {
 
 StartupTrace::StartupTrace(QObject* parent, const char* name) : QObject(parent), name_(name) {}
 
-bool StartupTrace::eventFilter(QObject* watched, QEvent* event) {
+bool StartupTrace::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
         mark(name_);
         watched->removeEventFilter(this);

@@ -5,7 +5,8 @@
 
 namespace qz {
 
-void StartAutoUpdate() {
+void StartAutoUpdate()
+{
     platform().StartProgram(appPath(QStringLiteral("AutoUpdate.exe")), {}, appDir());
 }
 

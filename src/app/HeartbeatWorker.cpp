@@ -6,7 +6,8 @@
 namespace qz {
 
 std::shared_ptr<WorkerHandle> HeartbeatWorker::start(QObject* target, const QString& userName, MakeBeat makeBeat,
-                                                     std::chrono::milliseconds interval) {
+                                                     std::chrono::milliseconds interval)
+{
     return Worker::start(target, [userName, makeBeat = std::move(makeBeat), interval](const WorkerContext& ctx) {
         Beat beat;
         try {
@@ -29,7 +30,8 @@ std::shared_ptr<WorkerHandle> HeartbeatWorker::start(QObject* target, const QStr
     });
 }
 
-HeartbeatWorker::Beat HeartbeatWorker::serviceBeat(const QString& userName) {
+HeartbeatWorker::Beat HeartbeatWorker::serviceBeat(const QString& userName)
+{
     auto proxy = std::make_shared<ServiceProxy>();
     return [proxy, userName] { return proxy->upstatus(userName, QString(), QString()); };
 }

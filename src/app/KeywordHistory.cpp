@@ -19,7 +19,8 @@ KeywordHistory::KeywordHistory() : KeywordHistory(appPath(QStringLiteral("set/ke
 
 KeywordHistory::KeywordHistory(QString filePath) : filePath_(std::move(filePath)) {}
 
-QStringList KeywordHistory::load() const {
+QStringList KeywordHistory::load() const
+{
     const IniFile file(filePath_);
     const int last = qMin(file.readInteger(kSection, kCount, -1), kMaxReadEntries - 1);
     QStringList entries;
@@ -31,9 +32,13 @@ QStringList KeywordHistory::load() const {
     return entries;
 }
 
-bool KeywordHistory::clear() const { return !QFile::exists(filePath_) || QFile::remove(filePath_); }
+bool KeywordHistory::clear() const
+{
+    return !QFile::exists(filePath_) || QFile::remove(filePath_);
+}
 
-bool KeywordHistory::save(const QStringList& entries) const {
+bool KeywordHistory::save(const QStringList& entries) const
+{
     if (entries.isEmpty())
         return clear();
     // Built whole and written once: the old history stays until the new one is complete.
@@ -48,7 +53,8 @@ bool KeywordHistory::save(const QStringList& entries) const {
     return file.save();
 }
 
-QStringList KeywordHistory::promote(QStringList entries, const QString& keyword) {
+QStringList KeywordHistory::promote(QStringList entries, const QString& keyword)
+{
     qsizetype found = -1;
     for (qsizetype i = 0; i < entries.size() && found < 0; ++i)
         if (entries[i].compare(keyword, Qt::CaseInsensitive) == 0)

@@ -12,12 +12,12 @@
 #include "LoginForm.h"
 #include "PersonalCollections.h"
 #include "PictureButton.h"
-#include "PlayDispatch.h"
 #include "Platform.h"
-#include "ServicePages.h"
-#include "ServiceLog.h"
-#include "ServiceProxy.h"
+#include "PlayDispatch.h"
 #include "SearchSession.h"
+#include "ServiceLog.h"
+#include "ServicePages.h"
+#include "ServiceProxy.h"
 #include "Session.h"
 #include "TextForms.h"
 #include "VersionCheck.h"
@@ -43,29 +43,34 @@ namespace {
 // The sign-off's own limit for connecting and for the reply.
 constexpr int kSignOffTimeoutSeconds = 5;
 
-TForm1::SignInRunner& signInRunnerOverride() {
+TForm1::SignInRunner& signInRunnerOverride()
+{
     static TForm1::SignInRunner runner;
     return runner;
 }
 
-std::optional<bool>& trayAvailableOverride() {
+std::optional<bool>& trayAvailableOverride()
+{
     static std::optional<bool> available;
     return available;
 }
 
 // The login window, modal, owned by nobody; its sign-in fills this window.
-void runLoginWindow(TForm1& form, const QString& versionText) {
+void runLoginWindow(TForm1& form, const QString& versionText)
+{
     TFormlogin login(versionText);
     QObject::connect(&login, &TFormlogin::signedIn, &form, &TForm1::SignedIn);
     login.exec();
 }
 
-void paintWhite(QLabel* label) {
+void paintWhite(QLabel* label)
+{
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: white;"));
 }
 
-QIcon iconOfSizes(const QString& stem) {
+QIcon iconOfSizes(const QString& stem)
+{
     QIcon icon;
     for (int size : {16, 22, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(stem).arg(size), QSize(size, size));
@@ -75,7 +80,8 @@ QIcon iconOfSizes(const QString& stem) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui_(std::make_unique<::Ui::TForm1>()) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui_(std::make_unique<::Ui::TForm1>())
+{
     ui_->setupUi(this);
     // Not a fixed size: the opening animation grows the window from its centre. Without a frame
     // the user cannot resize it anyway.
@@ -92,17 +98,25 @@ TForm1::TForm1(QWidget* parent)
     connectHandlers();
 }
 
-TForm1::~TForm1() {
+TForm1::~TForm1()
+{
     stopHeartbeat();
     if (trayIcon_)
         trayIcon_->hide();
 }
 
-void TForm1::setSignInRunnerForTesting(SignInRunner runner) { signInRunnerOverride() = std::move(runner); }
+void TForm1::setSignInRunnerForTesting(SignInRunner runner)
+{
+    signInRunnerOverride() = std::move(runner);
+}
 
-void TForm1::setTrayAvailableForTesting(std::optional<bool> available) { trayAvailableOverride() = available; }
+void TForm1::setTrayAvailableForTesting(std::optional<bool> available)
+{
+    trayAvailableOverride() = available;
+}
 
-bool TForm1::trayAvailable() {
+bool TForm1::trayAvailable()
+{
     if (trayAvailableOverride())
         return *trayAvailableOverride();
     return QSystemTrayIcon::isSystemTrayAvailable();
@@ -110,31 +124,35 @@ bool TForm1::trayAvailable() {
 
 // --- building the window ---
 
-void TForm1::applyStyle() {
+void TForm1::applyStyle()
+{
     // The uncovered edges of the window are its 2-pixel black border.
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
 
-    for (QLabel* label : std::initializer_list<QLabel*>{ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label17, ui_->Label8, ui_->Label9,
-                          ui_->Label10, ui_->Label13, ui_->Label15})
+    for (QLabel* label :
+         std::initializer_list<QLabel*>{ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label17, ui_->Label8,
+                                        ui_->Label9, ui_->Label10, ui_->Label13, ui_->Label15})
         paintWhite(label);
 
     // Tahoma where the system has it; Chinese keywords fall back to the CJK face.
     QFont keywordFont;
-    keywordFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK SC"),
-                             QStringLiteral("Noto Sans CJK")});
+    keywordFont.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")});
     keywordFont.setPixelSize(21);
     ui_->ComboBox1->setFont(keywordFont);
-    ui_->ComboBox1->setStyleSheet(QStringLiteral(
-        "QComboBox { background: white; color: black; border: 1px solid #0d5c46; padding: 0 4px; }"));
+    ui_->ComboBox1->setStyleSheet(
+        QStringLiteral("QComboBox { background: white; color: black; border: 1px solid #0d5c46; padding: 0 4px; }"));
 }
 
-void TForm1::loadPictures() {
+void TForm1::loadPictures()
+{
     const qreal ratio = devicePixelRatioF();
     const auto show = [ratio](ClickableLabel* label, const char* name) {
-        label->setPixmap(svgPicture(QStringLiteral(":/pictures/main/%1.svg").arg(QLatin1String(name)), label->size(), ratio));
+        label->setPixmap(
+            svgPicture(QStringLiteral(":/pictures/main/%1.svg").arg(QLatin1String(name)), label->size(), ratio));
     };
     show(ui_->Image12, "title");
     show(ui_->Image15, "logo");
@@ -156,7 +174,8 @@ void TForm1::loadPictures() {
     show(ui_->Image19, "search-hover");
 }
 
-void TForm1::makePictureButtons() {
+void TForm1::makePictureButtons()
+{
     const PictureButton::Options quiet{.soundOnEnter = false, .restoreOnPress = true};
     const PictureButton::Options search{.soundOnEnter = true, .restoreOnPress = true};
     const PictureButton::Options plain{.soundOnEnter = true, .restoreOnPress = false};
@@ -176,7 +195,8 @@ void TForm1::makePictureButtons() {
     connect(ui_->Image5, &ClickableLabel::clicked, this, &TForm1::Image20Click);
 }
 
-void TForm1::makeLinks() {
+void TForm1::makeLinks()
+{
     const auto link = [this](ClickableLabel* label, void (TForm1::*handler)()) {
         styleAsLink(label);
         connect(label, &ClickableLabel::clicked, this, handler);
@@ -193,20 +213,23 @@ void TForm1::makeLinks() {
     ui_->Label16->setFont(underlined);
 }
 
-QAction* TForm1::addMenuItem(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)()) {
+QAction* TForm1::addMenuItem(QMenu* menu, const char* name, const QString& caption, void (TForm1::*handler)())
+{
     auto* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, handler);
     return action;
 }
 
-QAction* TForm1::addMenuSeparator(QMenu* menu, const char* name) {
+QAction* TForm1::addMenuSeparator(QMenu* menu, const char* name)
+{
     QAction* separator = menu->addSeparator();
     separator->setObjectName(QLatin1String(name));
     return separator;
 }
 
-void TForm1::makeTrayMenu() {
+void TForm1::makeTrayMenu()
+{
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     addMenuItem(trayMenu_, "N6", QStringLiteral("推广员申请及说明"), &TForm1::N6Click);
@@ -232,7 +255,8 @@ void TForm1::makeTrayMenu() {
     addMenuItem(trayMenu_, "N2", QStringLiteral("退出程序"), &TForm1::N2Click);
 }
 
-void TForm1::makeTrayIcon() {
+void TForm1::makeTrayIcon()
+{
     trayIcon_ = new QSystemTrayIcon(iconOfSizes(QStringLiteral("tray")), this);
     trayIcon_->setObjectName(QStringLiteral("TrayIcon1"));
     trayIcon_->setToolTip(QStringLiteral("翠鸮快映"));
@@ -249,14 +273,16 @@ void TForm1::makeTrayIcon() {
     }
 }
 
-void TForm1::addDragHandles() {
+void TForm1::addDragHandles()
+{
     dragger_ = new WindowDragger(this);
-    for (QWidget* handle : std::initializer_list<QWidget*>{ui_->Image12, ui_->Image6, ui_->Image15, ui_->Image1, ui_->Label1,
-                                                            ui_->Label2, ui_->Label3, ui_->Label4})
+    for (QWidget* handle : std::initializer_list<QWidget*>{ui_->Image12, ui_->Image6, ui_->Image15, ui_->Image1,
+                                                           ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4})
         dragger_->addHandle(handle);
 }
 
-void TForm1::connectHandlers() {
+void TForm1::connectHandlers()
+{
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // Enter in the keyword box presses the window's default button.
     connect(ui_->ComboBox1->lineEdit(), &QLineEdit::returnPressed, ui_->Button1, &QPushButton::click);
@@ -264,7 +290,8 @@ void TForm1::connectHandlers() {
 
 // --- creation, showing, closing ---
 
-void TForm1::FormCreate() {
+void TForm1::FormCreate()
+{
     centreOnScreen(this);
     clientState().setPlayHostList({});
     if (signInRunnerOverride())
@@ -276,27 +303,31 @@ void TForm1::FormCreate() {
         trayIcon_->showMessage(QStringLiteral("翠鸮快映"), QStringLiteral("hi！右键点我弹出系统菜单哦。"));
 }
 
-void TForm1::SignedIn(const QString& userName) {
+void TForm1::SignedIn(const QString& userName)
+{
     ui_->Label1->setText(QLatin1Char('[') + userName + QStringLiteral("]已登录"));
     trayIcon_->setVisible(true);
     loadKeywordHistory();
 }
 
-void TForm1::loadKeywordHistory() {
+void TForm1::loadKeywordHistory()
+{
     const QStringList entries = KeywordHistory().load();
     ui_->ComboBox1->addItems(entries);
     if (ui_->ComboBox1->count() > 0)
         ui_->ComboBox1->setCurrentIndex(0);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void TForm1::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     // Coming back from the task bar is no new showing.
     if (!event->spontaneous())
         FormShow();
 }
 
-void TForm1::FormShow() {
+void TForm1::FormShow()
+{
     ui_->ComboBox1->hide();
     animateOpen(this, 300);
     ui_->ComboBox1->show();
@@ -307,29 +338,34 @@ void TForm1::FormShow() {
     LoadDiscBag();
 }
 
-void TForm1::startHeartbeat() {
+void TForm1::startHeartbeat()
+{
     stopHeartbeat();
     heartbeat_ = HeartbeatWorker::start(this, clientState().userName());
 }
 
-void TForm1::stopHeartbeat() {
+void TForm1::stopHeartbeat()
+{
     if (heartbeat_) {
         heartbeat_->stop();
         heartbeat_.reset();
     }
 }
 
-void TForm1::LoadDiscBag() {
+void TForm1::LoadDiscBag()
+{
     // set\Favorites.txt, when it can be read, replaces the bag; its window follows.
     personalCollections().loadBag();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void TForm1::closeEvent(QCloseEvent* event)
+{
     FormClose();
     event->accept();
 }
 
-void TForm1::FormClose() {
+void TForm1::FormClose()
+{
     if (closing_)
         return;
     closing_ = true;
@@ -342,7 +378,8 @@ void TForm1::FormClose() {
     QCoreApplication::quit();
 }
 
-void TForm1::SignOff() {
+void TForm1::SignOff()
+{
     // Leaving goes on whatever the service says, and waits for it only briefly.
     ServiceProxy::Options options;
     options.connectTimeoutSeconds = kSignOffTimeoutSeconds;
@@ -355,23 +392,26 @@ void TForm1::SignOff() {
     }
 }
 
-void TForm1::SaveWatchHistory() {
+void TForm1::SaveWatchHistory()
+{
     // set\v_record.ini; leaving goes on whether or not it could be written.
     personalCollections().saveHistory();
 }
 
 // --- tray: hide all, restore, minimise, exit ---
 
-std::array<QWidget*, TForm1::kHiddenWindowCount> TForm1::trayWindows() const {
+std::array<QWidget*, TForm1::kHiddenWindowCount> TForm1::trayWindows() const
+{
     const WindowRegistry& registry = windowRegistry();
-    return {registry.window(WindowRole::results),        registry.window(WindowRole::publish),
+    return {registry.window(WindowRole::results),         registry.window(WindowRole::publish),
             registry.window(WindowRole::publishedUpdate), registry.window(WindowRole::chat),
             registry.window(WindowRole::keywordPublish),  registry.window(WindowRole::report),
             registry.window(WindowRole::emoticons),       registry.window(WindowRole::promoter),
             registry.window(WindowRole::discBag)};
 }
 
-void TForm1::Image14Click() {
+void TForm1::Image14Click()
+{
     if (!trayAvailable()) {
         // No tray to come back from: hiding everything would strand the user.
         showMinimized();
@@ -387,7 +427,8 @@ void TForm1::Image14Click() {
     }
 }
 
-void TForm1::N3Click() {
+void TForm1::N3Click()
+{
     bringUp(this);
     const auto list = trayWindows();
     for (int i = 0; i < kHiddenWindowCount; ++i) {
@@ -397,15 +438,20 @@ void TForm1::N3Click() {
     }
 }
 
-void TForm1::TrayIcon1DblClick() {
+void TForm1::TrayIcon1DblClick()
+{
     const ClientState::Snapshot state = clientState().snapshot();
     if (!state.userName.isEmpty() && !state.password.isEmpty())
         N3Click();
 }
 
-void TForm1::Image17Click() { showMinimized(); }
+void TForm1::Image17Click()
+{
+    showMinimized();
+}
 
-void TForm1::N2Click() {
+void TForm1::N2Click()
+{
     if (!askYesNo(this, QStringLiteral("您想要退出程序吗？"), QStringLiteral("关闭程序")))
         return;
     if (isVisible())
@@ -416,7 +462,8 @@ void TForm1::N2Click() {
 
 // --- update ---
 
-void TForm1::Image11Click() {
+void TForm1::Image11Click()
+{
     QString reply;
     try {
         ServiceProxy proxy;
@@ -432,26 +479,31 @@ void TForm1::Image11Click() {
         showMessage(this, QStringLiteral("未发现新版本"));
         return;
     }
-    const QString question = QStringLiteral("当前:") + running + QStringLiteral(" => 最新:") + verdict.newest +
-                             QStringLiteral("\n\n是否立即更新？");
+    const QString question = QStringLiteral("当前:") + running + QStringLiteral(" => 最新:") + verdict.newest
+                             + QStringLiteral("\n\n是否立即更新？");
     if (askYesNo(this, question, QStringLiteral("发现新版")))
         StartAutoUpdate();
 }
 
-void TForm1::Label16Click() { StartAutoUpdate(); }
+void TForm1::Label16Click()
+{
+    StartAutoUpdate();
+}
 
 // --- search and keyword history ---
 
 namespace {
 
-bool isKeyword(const QString& text) {
-    return !text.isEmpty() && text != QStringLiteral("请输入影片或演员关键字") &&
-           text != QStringLiteral("请输入影片名称关键字");
+bool isKeyword(const QString& text)
+{
+    return !text.isEmpty() && text != QStringLiteral("请输入影片或演员关键字")
+           && text != QStringLiteral("请输入影片名称关键字");
 }
 
 }  // namespace
 
-void TForm1::Button1Click() {
+void TForm1::Button1Click()
+{
     QComboBox* box = ui_->ComboBox1;
     const QString keyword = TrimBlanks(box->currentText()).toString();
     box->setEditText(keyword);
@@ -472,11 +524,18 @@ void TForm1::Button1Click() {
     SearchSession::instance().search(box->currentText());
 }
 
-void TForm1::Label12Click() { clearKeywordHistory(); }
+void TForm1::Label12Click()
+{
+    clearKeywordHistory();
+}
 
-void TForm1::N8Click() { clearKeywordHistory(); }
+void TForm1::N8Click()
+{
+    clearKeywordHistory();
+}
 
-void TForm1::clearKeywordHistory() {
+void TForm1::clearKeywordHistory()
+{
     if (!askYesNo(this, QStringLiteral("确定要清除搜索记录吗？"), QStringLiteral("提示信息")))
         return;
     ui_->ComboBox1->clear();
@@ -487,26 +546,75 @@ void TForm1::clearKeywordHistory() {
 
 // --- commands that show other windows and pages ---
 
-void TForm1::Image3Click() { windowRegistry().toggle(WindowRole::publish); }
-void TForm1::Image7Click() { windowRegistry().open(WindowRole::chat); }
-void TForm1::Image20Click() { windowRegistry().open(WindowRole::discBag); }
-void TForm1::N14Click() { windowRegistry().open(WindowRole::discBag); }
-void TForm1::Label5Click() { windowRegistry().open(WindowRole::cloudFilms); }
-void TForm1::N15Click() { windowRegistry().open(WindowRole::cloudFilms); }
-void TForm1::Label7Click() { windowRegistry().open(WindowRole::searchSettings); }
-void TForm1::N11Click() { windowRegistry().open(WindowRole::searchSettings); }
-void TForm1::Label11Click() { windowRegistry().open(WindowRole::shutdown); }
-void TForm1::N16Click() { windowRegistry().open(WindowRole::shutdown); }
-void TForm1::Label14Click() { windowRegistry().open(WindowRole::watchHistory); }
-void TForm1::N17Click() { windowRegistry().open(WindowRole::watchHistory); }
-void TForm1::N6Click() { windowRegistry().toggle(WindowRole::promoter); }
-void TForm1::Label6Click() { ShowLiveTelevision(); }
+void TForm1::Image3Click()
+{
+    windowRegistry().toggle(WindowRole::publish);
+}
+void TForm1::Image7Click()
+{
+    windowRegistry().open(WindowRole::chat);
+}
+void TForm1::Image20Click()
+{
+    windowRegistry().open(WindowRole::discBag);
+}
+void TForm1::N14Click()
+{
+    windowRegistry().open(WindowRole::discBag);
+}
+void TForm1::Label5Click()
+{
+    windowRegistry().open(WindowRole::cloudFilms);
+}
+void TForm1::N15Click()
+{
+    windowRegistry().open(WindowRole::cloudFilms);
+}
+void TForm1::Label7Click()
+{
+    windowRegistry().open(WindowRole::searchSettings);
+}
+void TForm1::N11Click()
+{
+    windowRegistry().open(WindowRole::searchSettings);
+}
+void TForm1::Label11Click()
+{
+    windowRegistry().open(WindowRole::shutdown);
+}
+void TForm1::N16Click()
+{
+    windowRegistry().open(WindowRole::shutdown);
+}
+void TForm1::Label14Click()
+{
+    windowRegistry().open(WindowRole::watchHistory);
+}
+void TForm1::N17Click()
+{
+    windowRegistry().open(WindowRole::watchHistory);
+}
+void TForm1::N6Click()
+{
+    windowRegistry().toggle(WindowRole::promoter);
+}
+void TForm1::Label6Click()
+{
+    ShowLiveTelevision();
+}
 
-void TForm1::N12Click() { Label6Click(); }
+void TForm1::N12Click()
+{
+    Label6Click();
+}
 
-void TForm1::N1Click() { platform().OpenInInternetExplorer(QStringLiteral(QZ_MAKER_SITE)); }
+void TForm1::N1Click()
+{
+    platform().OpenInInternetExplorer(QStringLiteral(QZ_MAKER_SITE));
+}
 
-void TForm1::N21Click() {
+void TForm1::N21Click()
+{
     const QUrl live = QUrl(QStringLiteral(QZ_FILM_SITE)).resolved(QUrl(QStringLiteral("/Plus/Live/")));
     platform().OpenInInternetExplorer(live.toString());
 }

@@ -41,14 +41,16 @@ namespace {
 
 const QString kTitle = QStringLiteral("翠鸮快映");
 
-QIcon programIcon() {
+QIcon programIcon()
+{
     QIcon icon;
     for (int size : {16, 22, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/cuixiao-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
-void loadChineseTexts(QApplication& app) {
+void loadChineseTexts(QApplication& app)
+{
     const QString name = QStringLiteral("qtbase_zh_CN");
     if (app.findChild<QTranslator*>(name))
         return;
@@ -61,11 +63,15 @@ void loadChineseTexts(QApplication& app) {
 }
 
 // The settings folder beside the program; the files in it are made as they are first written.
-void makeSettingsFolder() { QDir().mkpath(appPath(QStringLiteral("set"))); }
+void makeSettingsFolder()
+{
+    QDir().mkpath(appPath(QStringLiteral("set")));
+}
 
 // Made and registered under its role.
 template <typename Form>
-Form* make() {
+Form* make()
+{
     auto* form = new Form();
     windowRegistry().add(Form::kRole, form);
     return form;
@@ -73,7 +79,8 @@ Form* make() {
 
 // Made and registered with what a command that shows it does.
 template <typename Form, typename Open>
-Form* make(Open open) {
+Form* make(Open open)
+{
     auto* form = new Form();
     windowRegistry().add(Form::kRole, form, [form, open] { (form->*open)(); });
     return form;
@@ -81,7 +88,8 @@ Form* make(Open open) {
 
 }  // namespace
 
-void prepareApplication(QApplication& app) {
+void prepareApplication(QApplication& app)
+{
     QApplication::setApplicationName(kTitle);
     QApplication::setWindowIcon(programIcon());
     // Windows hidden to the tray or closed by the user never end the program; the main window
@@ -90,14 +98,17 @@ void prepareApplication(QApplication& app) {
     loadChineseTexts(app);
 }
 
-bool refuseSecondCopy() {
+bool refuseSecondCopy()
+{
     if (platform().AcquireSingleInstance(QStringLiteral("cuixiao777")))
         return false;
-    showMessage(nullptr, QStringLiteral("系统中已经运行了本程序，请查看系统右下角托盘图标。"), QStringLiteral("系统信息"));
+    showMessage(nullptr, QStringLiteral("系统中已经运行了本程序，请查看系统右下角托盘图标。"),
+                QStringLiteral("系统信息"));
     return true;
 }
 
-void createWindows() {
+void createWindows()
+{
     // The main window first: its creation signs the user in, before any other window exists.
     make<TForm1>()->FormCreate();
     make<TForm2>()->ObserveSearch(SearchSession::instance());
@@ -119,7 +130,8 @@ void createWindows() {
     make<TForm19>(&TForm19::ShowForManualChoice);
 }
 
-void destroyWindows() {
+void destroyWindows()
+{
     WindowRegistry& registry = windowRegistry();
     for (int i = kWindowRoleCount - 1; i >= 0; --i) {
         const auto role = static_cast<WindowRole>(i);
@@ -128,7 +140,8 @@ void destroyWindows() {
     }
 }
 
-void endWorkers(int exitCode) {
+void endWorkers(int exitCode)
+{
     if (Worker::stopAllAndWait(kWorkerEndBound))
         return;
     // A worker still inside a service call would run on into freed state: the process ends
@@ -137,7 +150,8 @@ void endWorkers(int exitCode) {
     std::_Exit(exitCode);
 }
 
-int runProgram(QApplication& app) {
+int runProgram(QApplication& app)
+{
     prepareApplication(app);
     if (refuseSecondCopy())
         return 0;

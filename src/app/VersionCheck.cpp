@@ -9,7 +9,8 @@
 
 namespace qz {
 
-std::optional<double> readVersionNumber(const QString& text) {
+std::optional<double> readVersionNumber(const QString& text)
+{
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
@@ -17,7 +18,8 @@ std::optional<double> readVersionNumber(const QString& text) {
     return value;
 }
 
-VersionVerdict newerVersionAvailable(const QString& reply, const QString& running) {
+VersionVerdict newerVersionAvailable(const QString& reply, const QString& running)
+{
     VersionVerdict verdict;
     const QStringList lines = SplitLines(reply);
     if (lines.isEmpty())
@@ -34,7 +36,8 @@ VersionVerdict newerVersionAvailable(const QString& reply, const QString& runnin
     return verdict;
 }
 
-QString drawPlayHost(const QStringList& lines, const std::function<int(int)>& random) {
+QString drawPlayHost(const QStringList& lines, const std::function<int(int)>& random)
+{
     if (lines.isEmpty())
         return {};
     if (lines.size() == 1)
@@ -44,7 +47,8 @@ QString drawPlayHost(const QStringList& lines, const std::function<int(int)>& ra
     return lines.at(index >= 0 && index < choices ? index : 0);
 }
 
-QString drawPlayHost(const QStringList& lines) {
+QString drawPlayHost(const QStringList& lines)
+{
     return drawPlayHost(lines, [](int n) { return static_cast<int>(QRandomGenerator::global()->bounded(n)); });
 }
 

@@ -9,24 +9,26 @@
 namespace qz {
 
 std::shared_ptr<WorkerHandle> VersionWorker::start(QObject* target, const QString& runningVersion,
-                                                   std::function<void()> showUpdateLink) {
-    return Worker::start(target, [runningVersion, showUpdateLink = std::move(showUpdateLink)](const WorkerContext& ctx) {
-        ServiceProxy proxy;
-        const VersionVerdict verdict = newerVersionAvailable(proxy.getversion(), runningVersion);
-        if (verdict.newer && showUpdateLink)
-            ctx.handOver(showUpdateLink);
-        if (!verdict.complete || ctx.stopped())
-            return;
+                                                   std::function<void()> showUpdateLink)
+{
+    return Worker::start(target,
+                         [runningVersion, showUpdateLink = std::move(showUpdateLink)](const WorkerContext& ctx) {
+                             ServiceProxy proxy;
+                             const VersionVerdict verdict = newerVersionAvailable(proxy.getversion(), runningVersion);
+                             if (verdict.newer && showUpdateLink)
+                                 ctx.handOver(showUpdateLink);
+                             if (!verdict.complete || ctx.stopped())
+                                 return;
 
-        const QStringList hosts = SplitLines(proxy.getplayurl());
-        if (ctx.stopped())
-            return;
-        // No host drawn from an empty list: the one in use stays.
-        if (hosts.isEmpty())
-            clientState().setPlayHostList(hosts);
-        else
-            clientState().setPlayHosts(hosts, drawPlayHost(hosts));
-    });
+                             const QStringList hosts = SplitLines(proxy.getplayurl());
+                             if (ctx.stopped())
+                                 return;
+                             // No host drawn from an empty list: the one in use stays.
+                             if (hosts.isEmpty())
+                                 clientState().setPlayHostList(hosts);
+                             else
+                                 clientState().setPlayHosts(hosts, drawPlayHost(hosts));
+                         });
 }
 
 }  // namespace qz

@@ -90,4 +90,4 @@ bool DiscBag::save() const
     return file.save();
 }
 
-} // namespace qz
+}  // namespace qz

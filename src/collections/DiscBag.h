@@ -25,11 +25,11 @@ public:
 
     // What an addition showed: the status texts in order, and the closing message.
     struct AddReport {
-        bool statusCleared = false; // the status text was emptied before the steps
-        QStringList steps;          // the status text after each row
-        QString status;             // the status text at the end
-        QString message;            // the message shown at the end
-        qsizetype added = 0;        // entries put into the bag
+        bool statusCleared = false;  // the status text was emptied before the steps
+        QStringList steps;           // the status text after each row
+        QString status;              // the status text at the end
+        QString message;             // the message shown at the end
+        qsizetype added = 0;         // entries put into the bag
     };
 
     // Called with each step's status text as it happens, so that a window can show
@@ -73,4 +73,4 @@ private:
     TextEncoding encoding_ = TextEncoding::Ansi;
 };
 
-} // namespace qz
+}  // namespace qz

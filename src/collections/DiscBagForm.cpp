@@ -21,7 +21,8 @@ const QString kQuestionCaption = QStringLiteral("系统信息");
 
 }  // namespace
 
-TForm12::TForm12(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TForm12>()) {
+TForm12::TForm12(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TForm12>())
+{
     ui_->setupUi(this);
     statusPanel_ = new QLabel(ui_->StatusBar1);
     statusPanel_->setObjectName(QStringLiteral("StatusPanel"));
@@ -38,7 +39,8 @@ TForm12::TForm12(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_u
 
 TForm12::~TForm12() = default;
 
-void TForm12::makePopupMenu() {
+void TForm12::makePopupMenu()
+{
     popupMenu_ = new QMenu(this);
     popupMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     const auto add = [this](const char* name, const QString& caption, void (TForm12::*handler)()) {
@@ -53,31 +55,47 @@ void TForm12::makePopupMenu() {
 }
 
 // The list is redrawn from the bag, and the count follows, whenever the bag changes.
-void TForm12::showBag() {
+void TForm12::showBag()
+{
     ui_->ListBox1->clear();
     ui_->ListBox1->addItems(personalCollections().bag().lines());
     showCount();
 }
 
-void TForm12::showCount() {
+void TForm12::showCount()
+{
     statusPanel_->setText(kCountPrefix.toString() + QString::number(personalCollections().bag().count()));
 }
 
-QString TForm12::statusText() const { return statusPanel_->text(); }
+QString TForm12::statusText() const
+{
+    return statusPanel_->text();
+}
 
-void TForm12::showEvent(QShowEvent* event) {
+void TForm12::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TForm12::FormShow() { showCount(); }
+void TForm12::FormShow()
+{
+    showCount();
+}
 
-void TForm12::ListBox1DblClick() { playCurrentEntry(); }
+void TForm12::ListBox1DblClick()
+{
+    playCurrentEntry();
+}
 
-void TForm12::N3Click() { playCurrentEntry(); }
+void TForm12::N3Click()
+{
+    playCurrentEntry();
+}
 
-void TForm12::playCurrentEntry() {
+void TForm12::playCurrentEntry()
+{
     const int row = ui_->ListBox1->currentRow();
     const QStringList& lines = personalCollections().bag().lines();
     if (row < 0 || row >= lines.size())
@@ -88,7 +106,8 @@ void TForm12::playCurrentEntry() {
     PlayResource(PlayRequest::fromBagEntry(*entry), PlayOrigin::DiscBag);
 }
 
-void TForm12::N1Click() {
+void TForm12::N1Click()
+{
     if (ui_->ListBox1->currentRow() < 0)
         return;
     if (!askYesNo(this, QStringLiteral("您想要扔掉选中的光盘吗？"), kQuestionCaption))
@@ -99,7 +118,8 @@ void TForm12::N1Click() {
     personalCollections().removeFromBag(rows);
 }
 
-void TForm12::N2Click() {
+void TForm12::N2Click()
+{
     if (personalCollections().bag().isEmpty())
         return;
     if (!askYesNo(this, QStringLiteral("您想要扔掉所有光盘吗？"), kQuestionCaption))

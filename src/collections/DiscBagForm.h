@@ -27,11 +27,11 @@ public:
     explicit TForm12(QWidget* parent = nullptr);
     ~TForm12() override;
 
-    void FormShow();         // the count into the status bar
-    void ListBox1DblClick(); // plays the current entry
-    void N3Click();          // "调用播放器观看"
-    void N1Click();          // "扔掉选中光盘"
-    void N2Click();          // "扔掉全部光盘"
+    void FormShow();          // the count into the status bar
+    void ListBox1DblClick();  // plays the current entry
+    void N3Click();           // "调用播放器观看"
+    void N1Click();           // "扔掉选中光盘"
+    void N2Click();           // "扔掉全部光盘"
 
     QMenu* PopupMenu1() const { return popupMenu_; }
     // The status bar's one panel.

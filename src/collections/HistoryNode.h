@@ -14,4 +14,4 @@ struct HistoryNode {
     friend bool operator==(const HistoryNode&, const HistoryNode&) = default;
 };
 
-} // namespace qz
+}  // namespace qz

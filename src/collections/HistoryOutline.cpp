@@ -33,7 +33,7 @@ void writeNodes(const QList<HistoryNode>& nodes, qsizetype level, QString& out)
     }
 }
 
-} // namespace
+}  // namespace
 
 HistoryOutline::Read HistoryOutline::read(const QStringList& lines)
 {
@@ -42,8 +42,8 @@ HistoryOutline::Read HistoryOutline::read(const QStringList& lines)
     // node. Appending at level L may move the nodes of holders[L] but leaves every
     // shallower list alone, and the deeper ones are dropped right then.
     std::vector<QList<HistoryNode>*> holders{&result.nodes};
-    qsizetype previous = -1;       // the level of the line before, as read
-    qsizetype previousPlaced = -1; // and where its node went
+    qsizetype previous = -1;        // the level of the line before, as read
+    qsizetype previousPlaced = -1;  // and where its node went
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const qsizetype indent = indentOf(line);
@@ -72,4 +72,4 @@ QString HistoryOutline::write(const QList<HistoryNode>& nodes)
     return out;
 }
 
-} // namespace qz
+}  // namespace qz

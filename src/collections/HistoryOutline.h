@@ -33,4 +33,4 @@ public:
     static QString write(const QList<HistoryNode>& nodes);
 };
 
-} // namespace qz
+}  // namespace qz

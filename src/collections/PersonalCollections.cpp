@@ -10,7 +10,10 @@ PersonalCollections& PersonalCollections::instance()
     return *collections;
 }
 
-PersonalCollections& personalCollections() { return PersonalCollections::instance(); }
+PersonalCollections& personalCollections()
+{
+    return PersonalCollections::instance();
+}
 
 void PersonalCollections::followAppDir()
 {
@@ -81,7 +84,10 @@ WatchHistory::Added PersonalCollections::addHistoryEntry(const QString& title, c
     return added;
 }
 
-bool PersonalCollections::saveHistory() { return history().Save(); }
+bool PersonalCollections::saveHistory()
+{
+    return history().Save();
+}
 
 void PersonalCollections::restartForTesting()
 {

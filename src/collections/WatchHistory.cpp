@@ -12,7 +12,7 @@ constexpr QStringView kWatched = u"观看:";
 constexpr QStringView kActorsMark = u" ||";
 constexpr QStringView kArrow = u"---------->";
 
-} // namespace
+}  // namespace
 
 WatchHistory::WatchHistory(QString filePath) : path_(std::move(filePath)) {}
 
@@ -75,8 +75,8 @@ qsizetype WatchHistory::dayIndexFor(const QString& today)
     return position;
 }
 
-WatchHistory::Added WatchHistory::AddEntry(const QString& title, const QString& actors,
-                                           const QString& pageAddress, const QDateTime& now)
+WatchHistory::Added WatchHistory::AddEntry(const QString& title, const QString& actors, const QString& pageAddress,
+                                           const QDateTime& now)
 {
     Added result;
     result.dayText = dayText(now.date());
@@ -145,4 +145,4 @@ bool WatchHistory::Save() const
     return file.save();
 }
 
-} // namespace qz
+}  // namespace qz

@@ -17,18 +17,18 @@ class WatchHistory {
 public:
     enum class LoadStatus {
         Loaded,
-        NoFile,             // nothing read; the tree stays as it was
-        Unreadable,         // nothing read; the tree stays as it was
-        InvalidIndentation, // a line was more than one level deeper than the one before it;
-                            // every line is still in the tree (see HistoryOutline::read)
+        NoFile,              // nothing read; the tree stays as it was
+        Unreadable,          // nothing read; the tree stays as it was
+        InvalidIndentation,  // a line was more than one level deeper than the one before it;
+                             // every line is still in the tree (see HistoryOutline::read)
     };
 
     // What AddEntry did, so that a view of the tree can follow it.
     struct Added {
-        bool added = false;      // false: the same body is already under today's node
-        bool dayCreated = false; // a new day node was put first
+        bool added = false;       // false: the same body is already under today's node
+        bool dayCreated = false;  // a new day node was put first
         QString dayText;
-        QString entryText;       // the new entry's text, when added
+        QString entryText;  // the new entry's text, when added
     };
 
     // `filePath`: the outline file, set\v_record.ini under the program's folder.
@@ -87,4 +87,4 @@ private:
     QSet<QString> indexedBodies_;
 };
 
-} // namespace qz
+}  // namespace qz

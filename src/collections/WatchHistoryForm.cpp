@@ -16,7 +16,8 @@ namespace qz {
 
 namespace {
 
-QTreeWidgetItem* itemOf(const HistoryNode& node) {
+QTreeWidgetItem* itemOf(const HistoryNode& node)
+{
     auto* item = new QTreeWidgetItem(QStringList{node.text});
     for (const HistoryNode& child : node.children)
         item->addChild(itemOf(child));
@@ -25,7 +26,8 @@ QTreeWidgetItem* itemOf(const HistoryNode& node) {
 
 }  // namespace
 
-TForm18::TForm18(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TForm18>()) {
+TForm18::TForm18(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TForm18>())
+{
     ui_->setupUi(this);
     openMaximised(this);
     connectHandlers();
@@ -36,7 +38,8 @@ TForm18::TForm18(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_u
 
 TForm18::~TForm18() = default;
 
-void TForm18::connectHandlers() {
+void TForm18::connectHandlers()
+{
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm18::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm18::Button2Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TForm18::Button3Click);
@@ -52,13 +55,15 @@ void TForm18::connectHandlers() {
     connect(&collections, &PersonalCollections::historyEntryAdded, this, &TForm18::showAddedEntry);
 }
 
-void TForm18::markStale() {
+void TForm18::markStale()
+{
     treeStale_ = true;
     if (isVisible())
         buildTreeIfStale();
 }
 
-void TForm18::buildTreeIfStale() {
+void TForm18::buildTreeIfStale()
+{
     if (!treeStale_)
         return;
     QTreeWidget* tree = ui_->TreeView1;
@@ -70,7 +75,8 @@ void TForm18::buildTreeIfStale() {
     treeStale_ = false;
 }
 
-void TForm18::showAddedEntry(const WatchHistory::Added& added) {
+void TForm18::showAddedEntry(const WatchHistory::Added& added)
+{
     if (treeStale_)
         return;  // the next build reads it from the history
     QTreeWidget* tree = ui_->TreeView1;
@@ -92,7 +98,8 @@ void TForm18::showAddedEntry(const WatchHistory::Added& added) {
     day->addChild(new QTreeWidgetItem(QStringList{added.entryText}));
 }
 
-QList<int> TForm18::pathOf(QTreeWidgetItem* item) {
+QList<int> TForm18::pathOf(QTreeWidgetItem* item)
+{
     QList<int> path;
     for (; item; item = item->parent()) {
         QTreeWidgetItem* parent = item->parent();
@@ -101,24 +108,28 @@ QList<int> TForm18::pathOf(QTreeWidgetItem* item) {
     return path;
 }
 
-void TForm18::showEvent(QShowEvent* event) {
+void TForm18::showEvent(QShowEvent* event)
+{
     buildTreeIfStale();
     QWidget::showEvent(event);
 }
 
-void TForm18::Button2Click() {
+void TForm18::Button2Click()
+{
     personalCollections().history().clear();
     ui_->TreeView1->clear();
 }
 
-QTreeWidgetItem* TForm18::selectedNode() const {
+QTreeWidgetItem* TForm18::selectedNode() const
+{
     // The current node alone counts, and only while it is selected: after a deletion, or when
     // the tree takes the focus, Qt makes a node current that the user never picked.
     QTreeWidgetItem* current = ui_->TreeView1->currentItem();
     return current && current->isSelected() ? current : nullptr;
 }
 
-void TForm18::Button1Click() {
+void TForm18::Button1Click()
+{
     buildTreeIfStale();
     QTreeWidgetItem* node = selectedNode();
     if (!node)
@@ -127,17 +138,20 @@ void TForm18::Button1Click() {
         delete node;
 }
 
-void TForm18::Button3Click() {
+void TForm18::Button3Click()
+{
     buildTreeIfStale();
     ui_->TreeView1->expandAll();
 }
 
-void TForm18::Button4Click() {
+void TForm18::Button4Click()
+{
     buildTreeIfStale();
     ui_->TreeView1->collapseAll();
 }
 
-void TForm18::TreeView1DblClick() {
+void TForm18::TreeView1DblClick()
+{
     const QTreeWidgetItem* node = selectedNode();
     // Entries sit right under a day node; day nodes only open and close.
     if (!node || !node->parent() || node->parent()->parent())
@@ -145,12 +159,14 @@ void TForm18::TreeView1DblClick() {
     PlayHistoryEntry(node->text(0));
 }
 
-void TForm18::closeEvent(QCloseEvent* event) {
+void TForm18::closeEvent(QCloseEvent* event)
+{
     FormClose();
     event->accept();
 }
 
-void TForm18::FormClose() {
+void TForm18::FormClose()
+{
     WatchHistory& history = personalCollections().history();
     if (history.isModified() && askYesNo(this, QStringLiteral("您想要保存更改吗？"), QStringLiteral("系统信息")))
         personalCollections().saveHistory();

@@ -27,12 +27,12 @@ public:
     explicit TForm18(QWidget* parent = nullptr);
     ~TForm18() override;
 
-    void Button2Click();  // "清空所有"
-    void Button1Click();  // "删除选中": the selected node, if any
-    void Button3Click();  // "全部展开"
-    void Button4Click();  // "全部收缩"
+    void Button2Click();       // "清空所有"
+    void Button1Click();       // "删除选中": the selected node, if any
+    void Button3Click();       // "全部展开"
+    void Button4Click();       // "全部收缩"
     void TreeView1DblClick();  // replays the selected entry, wherever the double-click lands
-    void FormClose();     // the question about saving a deletion
+    void FormClose();          // the question about saving a deletion
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,7 +6,8 @@
 
 namespace qz {
 
-TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window) {
+TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window)
+{
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("表情"));
     resize(667, 444);

@@ -4,7 +4,8 @@
 
 namespace qz {
 
-TForm8::TForm8(QWidget* parent) : QDialog(parent) {
+TForm8::TForm8(QWidget* parent) : QDialog(parent)
+{
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("发布关键字"));
     resize(320, 130);

@@ -65,7 +65,7 @@ QString singleLine(QStringView text)
     return line;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<IniDocument::Range> IniDocument::findSection(QStringView section, qsizetype from) const
 {
@@ -151,4 +151,4 @@ bool IniDocument::removeSection(QStringView section)
     return removed;
 }
 
-} // namespace qz
+}  // namespace qz

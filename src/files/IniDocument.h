@@ -45,8 +45,8 @@ public:
 
 private:
     struct Range {
-        qsizetype header; // line of "[section]"
-        qsizetype end;    // first line after the section
+        qsizetype header;  // line of "[section]"
+        qsizetype end;     // first line after the section
     };
     std::optional<Range> findSection(QStringView section, qsizetype from = 0) const;
     qsizetype findKey(const Range& range, QStringView key) const;
@@ -54,4 +54,4 @@ private:
     QStringList lines_;
 };
 
-} // namespace qz
+}  // namespace qz

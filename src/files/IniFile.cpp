@@ -22,10 +22,9 @@ int digitValue(QChar c, int base)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-IniFile::IniFile(QString path, TextEncoding newFileEncoding)
-    : path_(std::move(path)), newFileEncoding_(newFileEncoding)
+IniFile::IniFile(QString path, TextEncoding newFileEncoding) : path_(std::move(path)), newFileEncoding_(newFileEncoding)
 {
 }
 
@@ -43,7 +42,7 @@ bool IniFile::edit(Edit change)
 {
     TextFile file(path_, newFileEncoding_);
     if (!file.load() && file.exists())
-        return false; // unreadable: rewriting it would lose what it holds
+        return false;  // unreadable: rewriting it would lose what it holds
     IniDocument document(file.lines());
     if (!change(document))
         return true;
@@ -146,4 +145,4 @@ bool IniFile::removeFile()
     return !QFile::exists(path_);
 }
 
-} // namespace qz
+}  // namespace qz

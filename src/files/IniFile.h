@@ -37,7 +37,7 @@ public:
     // false when the file could not be replaced.
     bool writeString(QStringView section, QStringView key, QStringView value);
     bool writeInteger(QStringView section, QStringView key, int value);
-    bool writeBool(QStringView section, QStringView key, bool value); // "1" or "0"
+    bool writeBool(QStringView section, QStringView key, bool value);  // "1" or "0"
 
     // True when the file no longer holds them (including when it never did).
     bool eraseSection(QStringView section);
@@ -58,4 +58,4 @@ private:
     TextEncoding newFileEncoding_;
 };
 
-} // namespace qz
+}  // namespace qz

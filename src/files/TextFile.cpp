@@ -19,10 +19,14 @@ constexpr QByteArrayView kUtf16BEMark("\xFE\xFF", 2);
 QByteArrayView markOf(TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf8: return kUtf8Mark;
-    case TextEncoding::Utf16LE: return kUtf16LEMark;
-    case TextEncoding::Utf16BE: return kUtf16BEMark;
-    case TextEncoding::Ansi: break;
+    case TextEncoding::Utf8:
+        return kUtf8Mark;
+    case TextEncoding::Utf16LE:
+        return kUtf16LEMark;
+    case TextEncoding::Utf16BE:
+        return kUtf16BEMark;
+    case TextEncoding::Ansi:
+        break;
     }
     return {};
 }
@@ -41,9 +45,12 @@ TextEncoding detectEncoding(QByteArrayView bytes)
 QStringConverter::Encoding unicodeEncoding(TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf16LE: return QStringConverter::Utf16LE;
-    case TextEncoding::Utf16BE: return QStringConverter::Utf16BE;
-    default: return QStringConverter::Utf8;
+    case TextEncoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case TextEncoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    default:
+        return QStringConverter::Utf8;
     }
 }
 
@@ -56,7 +63,7 @@ QString decodeUnicode(QByteArrayView body, TextEncoding encoding)
     return decoder.decode(body);
 }
 
-} // namespace
+}  // namespace
 
 TextFile::TextFile(QString path, TextEncoding newFileEncoding)
     : path_(std::move(path)), newFileEncoding_(newFileEncoding), encoding_(newFileEncoding)
@@ -128,4 +135,4 @@ QByteArray TextFile::encode(QStringView text, TextEncoding encoding)
     return markOf(encoding).toByteArray() + QByteArray(encoder.encode(text));
 }
 
-} // namespace qz
+}  // namespace qz

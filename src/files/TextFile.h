@@ -51,4 +51,4 @@ private:
     QString text_;
 };
 
-} // namespace qz
+}  // namespace qz

@@ -9,4 +9,4 @@ class Platform;
 // The platform implementation of this build's operating system (one definition per system).
 std::unique_ptr<Platform> CreateNativePlatform();
 
-} // namespace qz
+}  // namespace qz

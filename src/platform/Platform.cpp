@@ -21,7 +21,7 @@ Platform* InstalledOrNull()
     return installedPlatform.load(std::memory_order_acquire);
 }
 
-} // namespace
+}  // namespace
 
 Platform::~Platform() = default;
 
@@ -37,8 +37,7 @@ void setPlatform(Platform* installed)
     installedPlatform.store(installed, std::memory_order_release);
 }
 
-ScopedPlatform::ScopedPlatform(Platform& installed)
-    : previous_(InstalledOrNull())
+ScopedPlatform::ScopedPlatform(Platform& installed) : previous_(InstalledOrNull())
 {
     setPlatform(&installed);
 }
@@ -48,4 +47,4 @@ ScopedPlatform::~ScopedPlatform()
     setPlatform(previous_);
 }
 
-} // namespace qz
+}  // namespace qz

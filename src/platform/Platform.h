@@ -27,8 +27,7 @@ public:
 
     // Starts a program detached, with each argument passed as it is (no shell reads them) and the
     // given working folder (empty: the current one). True when the program was started.
-    virtual bool StartProgram(const QString& program, const QStringList& arguments,
-                              const QString& workingFolder) = 0;
+    virtual bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
 
     // Plays a WAV file without waiting for it. A missing file, an unreadable one or a machine
     // without a sound device plays nothing, silently. Callable from any thread.
@@ -62,4 +61,4 @@ private:
     Platform* previous_;
 };
 
-} // namespace qz
+}  // namespace qz

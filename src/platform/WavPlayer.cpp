@@ -10,12 +10,9 @@ namespace {
 // Only a handful of sounds exist; the bound keeps an unexpected caller from piling up decoders.
 constexpr qsizetype kMaxCachedEffects = 16;
 
-} // namespace
+}  // namespace
 
-WavPlayer::WavPlayer(QObject* parent)
-    : QObject(parent)
-{
-}
+WavPlayer::WavPlayer(QObject* parent) : QObject(parent) {}
 
 void WavPlayer::Play(const QString& filePath)
 {
@@ -24,7 +21,8 @@ void WavPlayer::Play(const QString& filePath)
     if (QThread::currentThread() == thread())
         PlayHere(filePath);
     else
-        QMetaObject::invokeMethod(this, [this, filePath] { PlayHere(filePath); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, filePath] { PlayHere(filePath); }, Qt::QueuedConnection);
 }
 
 void WavPlayer::PlayHere(const QString& filePath)
@@ -53,4 +51,4 @@ QSoundEffect* WavPlayer::EffectFor(const QString& filePath)
     return effect;
 }
 
-} // namespace qz
+}  // namespace qz

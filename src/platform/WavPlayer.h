@@ -26,4 +26,4 @@ private:
     QHash<QString, QSoundEffect*> effects_;
 };
 
-} // namespace qz
+}  // namespace qz

@@ -19,4 +19,4 @@ void ApplyStaysOnTop(QWidget* window, bool onTop)
         window->show();
 }
 
-} // namespace qz
+}  // namespace qz

@@ -14,4 +14,4 @@ bool IsActiveShownWindow(const QWidget* window);
 // shown is shown again (in the state it had, e.g. maximised).
 void ApplyStaysOnTop(QWidget* window, bool onTop);
 
-} // namespace qz
+}  // namespace qz

@@ -41,12 +41,12 @@ QString queryOf(const SourceKind& kind, const PlayRequest& request)
     return QStringLiteral("vid=") + request.hash;
 }
 
-} // namespace
+}  // namespace
 
 QString PlayAddress::pageAddress(QStringView base, const SourceKind& kind, const PlayRequest& request)
 {
-    return base.toString() + QStringLiteral("/qz") + kind.pageCode + kPhpQuery.toString()
-        + queryOf(kind, request) + QStringLiteral("&f=") + FormEncode(request.name);
+    return base.toString() + QStringLiteral("/qz") + kind.pageCode + kPhpQuery.toString() + queryOf(kind, request)
+           + QStringLiteral("&f=") + FormEncode(request.name);
 }
 
 PlayAddress::Plan PlayAddress::plan(QStringView base, const PlayRequest& request)
@@ -144,8 +144,7 @@ std::optional<QvodAddress> PlayAddress::qvodAddressOfPage(QStringView address)
     const std::optional<QString> name = FormDecode(TextBetween(address, u"&f=", u""));
     if (!name)
         return std::nullopt;
-    return QvodAddress{TextBetween(address, u"qvod.php?s=", u"&h="),
-                       TextBetween(address, u"&h=", u"&f="), *name};
+    return QvodAddress{TextBetween(address, u"qvod.php?s=", u"&h="), TextBetween(address, u"&h=", u"&f="), *name};
 }
 
-} // namespace qz
+}  // namespace qz

@@ -54,8 +54,7 @@ public:
     // The base of a play from the search results. With a play host chosen, a new
     // one is drawn from the list, stored as the play host and returned unchanged;
     // without one, the fallback base.
-    static QString baseForResults(ClientState& state,
-                                  QRandomGenerator& random = *QRandomGenerator::global());
+    static QString baseForResults(ClientState& state, QRandomGenerator& random = *QRandomGenerator::global());
     // The base of a play from the disc bag: the chosen play host, not drawn again,
     // or the default play-page host.
     static QString baseForBag(const ClientState& state);
@@ -73,4 +72,4 @@ public:
     static std::optional<QvodAddress> qvodAddressOfPage(QStringView address);
 };
 
-} // namespace qz
+}  // namespace qz

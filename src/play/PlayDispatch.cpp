@@ -1,16 +1,16 @@
 #include "PlayDispatch.h"
 
 #include "ClientState.h"
-#include "Platform.h"
 #include "PersonalCollections.h"
+#include "Platform.h"
 #include "PlayAddress.h"
 #include "PlayerPathChoice.h"
 #include "PlayerPathForm.h"
 #include "QvodPlayerStart.h"
 #include "ServiceError.h"
 #include "ServiceLog.h"
-#include "ServiceProxy.h"
 #include "ServicePages.h"
+#include "ServiceProxy.h"
 #include "Session.h"
 #include "WatchingReport.h"
 #include "WebPlayerForm.h"
@@ -68,8 +68,8 @@ void sendReport(const WatchingReport& report)
 void PlayResource(const PlayRequest& request, PlayOrigin origin)
 {
     const bool fromResults = origin == PlayOrigin::Results;
-    const QString base =
-        fromResults ? PlayAddress::baseForResults(clientState()) : PlayAddress::baseForBag(clientState());
+    const QString base = fromResults ? PlayAddress::baseForResults(clientState())
+                                     : PlayAddress::baseForBag(clientState());
     const PlayAddress::Plan plan = PlayAddress::plan(base, request);
     if (!plan.kind)
         return;

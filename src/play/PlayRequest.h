@@ -7,11 +7,11 @@
 namespace qz {
 
 struct PlayRequest {
-    QString label;  // the SourceKind label, e.g. "快播高清"
-    QString name;   // file name (peer-to-peer kinds) or video name (web kinds)
-    QString size;   // file size, or the duration for web kinds
-    QString hash;   // file hash, or the site's video id for web kinds
-    QString actors; // may be empty
+    QString label;   // the SourceKind label, e.g. "快播高清"
+    QString name;    // file name (peer-to-peer kinds) or video name (web kinds)
+    QString size;    // file size, or the duration for web kinds
+    QString hash;    // file hash, or the site's video id for web kinds
+    QString actors;  // may be empty
 
     static PlayRequest fromBagEntry(const BagEntry& entry)
     {
@@ -21,4 +21,4 @@ struct PlayRequest {
     friend bool operator==(const PlayRequest&, const PlayRequest&) = default;
 };
 
-} // namespace qz
+}  // namespace qz

@@ -12,7 +12,10 @@ namespace {
 constexpr QStringView kSection = u"qvod";
 constexpr QStringView kKey = u"path";
 
-IniFile settingsFile() { return IniFile(appPath(PlayerPathChoice::kSettingsFile.toString())); }
+IniFile settingsFile()
+{
+    return IniFile(appPath(PlayerPathChoice::kSettingsFile.toString()));
+}
 
 // The name after the last folder separator of either kind: a path from a Windows settings file
 // names its folders with backslashes.

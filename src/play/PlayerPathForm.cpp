@@ -38,13 +38,25 @@ TForm19::TForm19(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TF
 
 TForm19::~TForm19() = default;
 
-void TForm19::FormCreate() { ui_->Label5->setText(PlayerPathChoice::load()); }
+void TForm19::FormCreate()
+{
+    ui_->Label5->setText(PlayerPathChoice::load());
+}
 
-QString TForm19::chosenPath() const { return ui_->Label5->text(); }
+QString TForm19::chosenPath() const
+{
+    return ui_->Label5->text();
+}
 
-void TForm19::ShowPlayerNotFound() { showWithPanel(true); }
+void TForm19::ShowPlayerNotFound()
+{
+    showWithPanel(true);
+}
 
-void TForm19::ShowForManualChoice() { showWithPanel(false); }
+void TForm19::ShowForManualChoice()
+{
+    showWithPanel(false);
+}
 
 void TForm19::showWithPanel(bool panelVisible)
 {
@@ -67,16 +79,25 @@ void TForm19::Label4Click()
     ui_->Label5->setText(*chosen);
 }
 
-void TForm19::Label6Click() { ui_->Label5->setText(PlayerPathChoice::detected(platform().FindQvodPlayer())); }
+void TForm19::Label6Click()
+{
+    ui_->Label5->setText(PlayerPathChoice::detected(platform().FindQvodPlayer()));
+}
 
 QString TForm19::installerAddress()
 {
     return QUrl(QStringLiteral(QZ_MAKER_SITE)).resolved(QUrl(QStringLiteral("download/QvodSetupPlus5.exe"))).toString();
 }
 
-void TForm19::Image1Click() { platform().OpenInInternetExplorer(installerAddress()); }
+void TForm19::Image1Click()
+{
+    platform().OpenInInternetExplorer(installerAddress());
+}
 
-void TForm19::FormClose() { PlayerPathChoice::save(ui_->Label5->text()); }
+void TForm19::FormClose()
+{
+    PlayerPathChoice::save(ui_->Label5->text());
+}
 
 void TForm19::done(int result)
 {
@@ -84,7 +105,10 @@ void TForm19::done(int result)
     QDialog::done(result);
 }
 
-void TForm19::setFileChooserForTesting(FileChooser chooser) { fileChooserOverride() = std::move(chooser); }
+void TForm19::setFileChooserForTesting(FileChooser chooser)
+{
+    fileChooserOverride() = std::move(chooser);
+}
 
 std::optional<QString> TForm19::chooseFile()
 {

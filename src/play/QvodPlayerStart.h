@@ -10,9 +10,9 @@
 namespace qz {
 
 struct QvodPlayerStart {
-    QString program;       // the player's path, as chosen or found
-    QStringList arguments; // {"-qvodurl", the address}
-    QString workingFolder; // the folder that holds the player
+    QString program;        // the player's path, as chosen or found
+    QStringList arguments;  // {"-qvodurl", the address}
+    QString workingFolder;  // the folder that holds the player
 
     static constexpr QStringView kUrlSwitch = u"-qvodurl";
 
@@ -29,4 +29,4 @@ struct QvodPlayerStart {
     friend bool operator==(const QvodPlayerStart&, const QvodPlayerStart&) = default;
 };
 
-} // namespace qz
+}  // namespace qz

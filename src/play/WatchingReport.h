@@ -9,14 +9,13 @@
 namespace qz {
 
 struct WatchingReport {
-    QString uName;    // the signed-in user
-    QString dyname;   // the played name
-    QString playurl;  // the full play-page address
-    QString playtype; // the Chinese label, not the kind code
-    QString zhuyan;   // the actors, possibly empty
+    QString uName;     // the signed-in user
+    QString dyname;    // the played name
+    QString playurl;   // the full play-page address
+    QString playtype;  // the Chinese label, not the kind code
+    QString zhuyan;    // the actors, possibly empty
 
-    static WatchingReport of(const QString& userName, const PlayRequest& request,
-                             const QString& pageAddress)
+    static WatchingReport of(const QString& userName, const PlayRequest& request, const QString& pageAddress)
     {
         return {userName, request.name, pageAddress, request.label, request.actors};
     }
@@ -24,4 +23,4 @@ struct WatchingReport {
     friend bool operator==(const WatchingReport&, const WatchingReport&) = default;
 };
 
-} // namespace qz
+}  // namespace qz

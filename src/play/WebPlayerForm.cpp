@@ -16,7 +16,10 @@ namespace qz {
 
 namespace {
 
-IniFile choiceFile() { return IniFile(appPath(QStringLiteral("set\\chkset.ini"))); }
+IniFile choiceFile()
+{
+    return IniFile(appPath(QStringLiteral("set\\chkset.ini")));
+}
 
 constexpr QStringView kSection = u"chk";
 constexpr QStringView kKey = u"chk1";
@@ -24,7 +27,8 @@ constexpr QStringView kKey = u"chk1";
 }  // namespace
 
 // No parent: a top-level window with its own task-bar button, not owned by the main window.
-TForm13::TForm13(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<::Ui::TForm13>()) {
+TForm13::TForm13(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<::Ui::TForm13>())
+{
     ui_->setupUi(this);
     openMaximised(this);
     connect(ui_->CheckBox1, &QCheckBox::clicked, this, &TForm13::CheckBox1Click);
@@ -32,9 +36,13 @@ TForm13::TForm13(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_u
 
 TForm13::~TForm13() = default;
 
-HtmlView* TForm13::webView() const { return ui_->WebBrowser1; }
+HtmlView* TForm13::webView() const
+{
+    return ui_->WebBrowser1;
+}
 
-void TForm13::PlayPage(const QString& address, const QString& caption) {
+void TForm13::PlayPage(const QString& address, const QString& caption)
+{
     show();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     raise();
@@ -43,7 +51,8 @@ void TForm13::PlayPage(const QString& address, const QString& caption) {
     setWindowTitle(caption);
 }
 
-void TForm13::ShowLiveTelevision(const QUrl& page) {
+void TForm13::ShowLiveTelevision(const QUrl& page)
+{
     setWindowState(Qt::WindowNoState);
     show();
     resize(1020, 600);
@@ -52,13 +61,15 @@ void TForm13::ShowLiveTelevision(const QUrl& page) {
     ui_->WebBrowser1->navigate(page);
 }
 
-void TForm13::showEvent(QShowEvent* event) {
+void TForm13::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TForm13::FormShow() {
+void TForm13::FormShow()
+{
     const bool stored = choiceFile().readBool(kSection, kKey, ui_->CheckBox1->isChecked());
     if (stored == ui_->CheckBox1->isChecked())
         return;
@@ -66,24 +77,28 @@ void TForm13::FormShow() {
     CheckBox1Click();
 }
 
-void TForm13::CheckBox1Click() {
+void TForm13::CheckBox1Click()
+{
     // Changing the window's flags re-shows it: not from inside the showing itself.
     QTimer::singleShot(0, this, &TForm13::applyAlwaysOnTop);
     choiceFile().writeBool(kSection, kKey, ui_->CheckBox1->isChecked());
 }
 
-void TForm13::applyAlwaysOnTop() {
+void TForm13::applyAlwaysOnTop()
+{
     const bool onTop = ui_->CheckBox1->isChecked();
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
         platform().SetAlwaysOnTop(this, onTop);
 }
 
-void TForm13::closeEvent(QCloseEvent* event) {
+void TForm13::closeEvent(QCloseEvent* event)
+{
     FormClose();
     event->accept();
 }
 
-void TForm13::FormClose() {
+void TForm13::FormClose()
+{
     // A page left loaded would go on playing behind the hidden window.
     ui_->WebBrowser1->navigate(QUrl(QStringLiteral("about:blank")));
 }

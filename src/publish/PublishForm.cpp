@@ -4,7 +4,8 @@
 
 namespace qz {
 
-TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window) {
+TForm4::TForm4(QWidget* parent) : QWidget(parent, Qt::Window)
+{
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("发布资源"));
     resize(900, 600);

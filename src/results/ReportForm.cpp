@@ -14,7 +14,8 @@
 namespace qz {
 
 // No parent: a top-level window with its own task-bar button.
-TForm9::TForm9(QWidget* parent) : QDialog(parent), ui_(std::make_unique<::Ui::TForm9>()) {
+TForm9::TForm9(QWidget* parent) : QDialog(parent), ui_(std::make_unique<::Ui::TForm9>())
+{
     ui_->setupUi(this);
     setObjectName(QStringLiteral("Form9"));
     setFixedSize(544, 280);
@@ -25,7 +26,8 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent), ui_(std::make_unique<::Ui::TF
 
 TForm9::~TForm9() = default;
 
-void TForm9::OpenReport(const QString& label, const QString& name, const QString& hash, const QString& userName) {
+void TForm9::OpenReport(const QString& label, const QString& name, const QString& hash, const QString& userName)
+{
     ui_->Memo1->setPlainText(reportText(label, name, hash) + QLatin1Char('\n'));
     ui_->Label1->setText(QStringLiteral("举报内容(") + userName + QStringLiteral("):"));
     show();
@@ -33,13 +35,15 @@ void TForm9::OpenReport(const QString& label, const QString& name, const QString
     activateWindow();
 }
 
-QString TForm9::ReportTextToSend() const {
+QString TForm9::ReportTextToSend() const
+{
     QString text = ui_->Memo1->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
 }
 
-void TForm9::Button1Click() {
+void TForm9::Button1Click()
+{
     QString reply;
     bool answered = false;
     try {
@@ -54,6 +58,9 @@ void TForm9::Button1Click() {
     close();
 }
 
-void TForm9::Button2Click() { close(); }
+void TForm9::Button2Click()
+{
+    close();
+}
 
 }  // namespace qz

@@ -12,10 +12,10 @@
 #include "PlayDispatch.h"
 #include "ReportForm.h"
 #include "ResultsModel.h"
-#include "SearchSession.h"
-#include "Session.h"
 #include "SearchOption.h"
+#include "SearchSession.h"
 #include "ServicePages.h"
+#include "Session.h"
 #include "WindowEffects.h"
 #include "WindowRegistry.h"
 
@@ -47,7 +47,8 @@ constexpr int kMinimumFittedWidth = 60;
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<::Ui::TForm2>()) {
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<::Ui::TForm2>())
+{
     ui_->setupUi(this);
     setObjectName(QStringLiteral("Form2"));
     // 宋体 12 px where the system has it, the CJK face otherwise.
@@ -74,7 +75,8 @@ TForm2::~TForm2() = default;
 
 // --- following the search ---
 
-void TForm2::ObserveSearch(SearchSession& search) {
+void TForm2::ObserveSearch(SearchSession& search)
+{
     connect(&search, &SearchSession::searchRequested, this, &TForm2::showForSearch);
     connect(&search, &SearchSession::searchStarted, this, &TForm2::searchStarted);
     connect(&search, &SearchSession::resultsLoaded, this,
@@ -83,14 +85,16 @@ void TForm2::ObserveSearch(SearchSession& search) {
             [this] { setWindowTitle(QStringLiteral("服务器繁忙,请稍后重试。")); });
 }
 
-void TForm2::showForSearch() {
+void TForm2::showForSearch()
+{
     if (isMinimized())
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     show();
     raise();
 }
 
-void TForm2::searchStarted(const QString& keyword) {
+void TForm2::searchStarted(const QString& keyword)
+{
     ClearResults();
     setWindowTitle(QStringLiteral("正在搜索，请稍等......"));
     setWindowTitle(QStringLiteral("正在搜索与[") + keyword + QStringLiteral("]有关的结果,请稍等......"));
@@ -100,7 +104,8 @@ void TForm2::searchStarted(const QString& keyword) {
         StartPhotoWall(keyword);
 }
 
-void TForm2::showResults(LoadedResults loaded, const QString& keyword) {
+void TForm2::showResults(LoadedResults loaded, const QString& keyword)
+{
     // The title named each row while it was added; nothing repaints within this pass, so only
     // the last of those texts is set.
     if (loaded.lastRecordLine >= 0)
@@ -114,7 +119,8 @@ void TForm2::StartPhotoWall(const QString&) {}
 
 // --- building the window ---
 
-void TForm2::setUpToolbar() {
+void TForm2::setUpToolbar()
+{
     ui_->Panel4->setAutoFillBackground(true);
     ui_->Panel4->setStyleSheet(QStringLiteral("#Panel4 { background: #FFFFCE; }"));
     const struct {
@@ -140,12 +146,14 @@ void TForm2::setUpToolbar() {
         bold.setBold(true);
         b.button->setFont(bold);
         const QSize size = b.button->iconSize();
-        b.button->setIcon(QIcon(svgPicture(QStringLiteral(":/pictures/results/%1.svg").arg(QLatin1String(b.picture)), size, ratio)));
+        b.button->setIcon(
+            QIcon(svgPicture(QStringLiteral(":/pictures/results/%1.svg").arg(QLatin1String(b.picture)), size, ratio)));
         connect(b.button, &QToolButton::clicked, this, b.handler);
     }
 }
 
-void TForm2::setUpList() {
+void TForm2::setUpList()
+{
     model_ = new ResultsModel(this);
     QTableView* list = ui_->ListView1;
     list->setModel(model_);
@@ -179,14 +187,16 @@ void TForm2::setUpList() {
     applyColumnLayout();
 }
 
-QAction* TForm2::addMenuItem(QMenu* menu, const char* name, const QString& caption, void (TForm2::*handler)()) {
+QAction* TForm2::addMenuItem(QMenu* menu, const char* name, const QString& caption, void (TForm2::*handler)())
+{
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, handler);
     return action;
 }
 
-void TForm2::setUpMenu() {
+void TForm2::setUpMenu()
+{
     popupMenu_ = new QMenu(this);
     popupMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     addMenuItem(popupMenu_, "N2", QStringLiteral("调用播放器观看"), &TForm2::N2Click);
@@ -210,7 +220,8 @@ void TForm2::setUpMenu() {
     addMenuItem(popupMenu_, "N1", QStringLiteral("举报资源"), &TForm2::N1Click);
 }
 
-void TForm2::setUpPhotoWall() {
+void TForm2::setUpPhotoWall()
+{
     ui_->Panel5->setStyleSheet(QStringLiteral("#Panel5 { border: 1px solid #c8c8a0; padding-left: 4px; }"));
     ui_->Splitter1->setChildrenCollapsible(true);
     ui_->Splitter1->setCollapsible(1, false);
@@ -221,7 +232,8 @@ void TForm2::setUpPhotoWall() {
     setPhotoWallWidth(kPhotoWallDesignWidth);
 }
 
-void TForm2::applyColumnLayout() {
+void TForm2::applyColumnLayout()
+{
     QTableView* list = ui_->ListView1;
     for (int column = 0; column < ResultsModel::ColumnCount; ++column)
         if (const int width = ResultsModel::designWidth(column))
@@ -230,7 +242,8 @@ void TForm2::applyColumnLayout() {
     FitColumns();
 }
 
-void TForm2::FitColumns() {
+void TForm2::FitColumns()
+{
     QTableView* list = ui_->ListView1;
     int fixed = 0;
     for (int column = 0; column < ResultsModel::Idx; ++column)
@@ -243,34 +256,40 @@ void TForm2::FitColumns() {
 
 // --- creation, showing, closing ---
 
-void TForm2::FormCreate() {
+void TForm2::FormCreate()
+{
     const QString caption = IniFile(SearchOption::settingsPath()).readString(kSettingsSection, kSpeed1, kCloseWall);
     if (caption == kOpenWall)
         SpeedButton1Click();
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void TForm2::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TForm2::FormShow() {
+void TForm2::FormShow()
+{
     // Repainted whole when the window comes up.
     ui_->ListView1->viewport()->update();
     FitColumns();
 }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void TForm2::closeEvent(QCloseEvent* event)
+{
     FormClose();
     event->accept();
 }
 
-void TForm2::FormClose() {
+void TForm2::FormClose()
+{
     IniFile(SearchOption::settingsPath()).writeString(kSettingsSection, kSpeed1, ui_->SpeedButton1->text());
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
     QTableView* list = ui_->ListView1;
     if (watched == list->viewport()) {
         switch (event->type()) {
@@ -292,15 +311,20 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 
 // --- the list ---
 
-QTableView* TForm2::listView() const { return ui_->ListView1; }
+QTableView* TForm2::listView() const
+{
+    return ui_->ListView1;
+}
 
-void TForm2::ClearResults() {
+void TForm2::ClearResults()
+{
     model_->clear();
     ui_->ListView1->viewport()->repaint();
     repaint();
 }
 
-int TForm2::SelectedRow() const {
+int TForm2::SelectedRow() const
+{
     int first = -1;
     for (const QModelIndex& index : ui_->ListView1->selectionModel()->selectedRows())
         if (first < 0 || index.row() < first)
@@ -308,7 +332,8 @@ int TForm2::SelectedRow() const {
     return first;
 }
 
-std::vector<ResultRow> TForm2::selectedResultRows() const {
+std::vector<ResultRow> TForm2::selectedResultRows() const
+{
     QList<int> rows;
     for (const QModelIndex& index : ui_->ListView1->selectionModel()->selectedRows())
         rows << index.row();
@@ -320,20 +345,31 @@ std::vector<ResultRow> TForm2::selectedResultRows() const {
     return selected;
 }
 
-QList<ResourceRecord> TForm2::selectedRecords() const {
+QList<ResourceRecord> TForm2::selectedRecords() const
+{
     QList<ResourceRecord> records;
     for (const ResultRow& row : selectedResultRows())
         records << row.record;
     return records;
 }
 
-ResourceRecord TForm2::recordAt(int row) const { return model_->rowAt(row).record; }
+ResourceRecord TForm2::recordAt(int row) const
+{
+    return model_->rowAt(row).record;
+}
 
-const ResultRow& TForm2::rowAt(int row) const { return model_->rowAt(row); }
+const ResultRow& TForm2::rowAt(int row) const
+{
+    return model_->rowAt(row);
+}
 
-QString TForm2::StatusText() const { return statusPanel_->text(); }
+QString TForm2::StatusText() const
+{
+    return statusPanel_->text();
+}
 
-void TForm2::ListView1DblClick() {
+void TForm2::ListView1DblClick()
+{
     const int row = SelectedRow();
     if (row < 0)
         return;
@@ -343,29 +379,39 @@ void TForm2::ListView1DblClick() {
                  PlayOrigin::Results);
 }
 
-void TForm2::ListView1MouseMove(const QPoint& position) {
+void TForm2::ListView1MouseMove(const QPoint& position)
+{
     const QModelIndex index = ui_->ListView1->indexAt(position);
     if (index.isValid())
         statusPanel_->setText(QLatin1Char(' ') + model_->text(index.row(), ResultsModel::Name));
 }
 
-void TForm2::ListView1ColumnClick(int column) {
+void TForm2::ListView1ColumnClick(int column)
+{
     model_->sortByColumn(column, sortAscending_);
     sortAscending_ = !sortAscending_;
 }
 
 // --- the photo wall ---
 
-HtmlView* TForm2::photoWallView() const { return ui_->WebBrowser1; }
+HtmlView* TForm2::photoWallView() const
+{
+    return ui_->WebBrowser1;
+}
 
-void TForm2::SetPhotoWallCaption(const QString& text) {
+void TForm2::SetPhotoWallCaption(const QString& text)
+{
     ui_->Panel5->setText(text);
     ui_->Panel5->repaint();
 }
 
-QString TForm2::PhotoWallCaption() const { return ui_->Panel5->text(); }
+QString TForm2::PhotoWallCaption() const
+{
+    return ui_->Panel5->text();
+}
 
-void TForm2::setPhotoWallWidth(int width) {
+void TForm2::setPhotoWallWidth(int width)
+{
     QSplitter* splitter = ui_->Splitter1;
     const QList<int> sizes = splitter->sizes();
     int total = 0;
@@ -377,12 +423,14 @@ void TForm2::setPhotoWallWidth(int width) {
     photoWallWidthChanged(width);
 }
 
-void TForm2::Panel1Resize() {
+void TForm2::Panel1Resize()
+{
     // Only the splitter's own figure counts: a hidden window's panel has no real width yet.
     photoWallWidthChanged(ui_->Splitter1->sizes().value(0));
 }
 
-void TForm2::photoWallWidthChanged(int width) {
+void TForm2::photoWallWidthChanged(int width)
+{
     photoWallWidth_ = width;
     if (width > 0) {
         n5_->setChecked(true);
@@ -393,20 +441,28 @@ void TForm2::photoWallWidthChanged(int width) {
     }
 }
 
-void TForm2::SpeedButton1Click() {
+void TForm2::SpeedButton1Click()
+{
     if (ui_->SpeedButton1->text() == kCloseWall)
         N6Click();
     else
         N5Click();
 }
 
-void TForm2::N5Click() { setPhotoWallWidth(kPhotoWallOpenWidth); }
+void TForm2::N5Click()
+{
+    setPhotoWallWidth(kPhotoWallOpenWidth);
+}
 
-void TForm2::N6Click() { setPhotoWallWidth(0); }
+void TForm2::N6Click()
+{
+    setPhotoWallWidth(0);
+}
 
 // --- commands ---
 
-void TForm2::N2Click() {
+void TForm2::N2Click()
+{
     if (SelectedRow() < 0) {
         showMessage(this, kNoVideoSelected);
         return;
@@ -414,11 +470,12 @@ void TForm2::N2Click() {
     ListView1DblClick();
 }
 
-void TForm2::N8Click() {
+void TForm2::N8Click()
+{
     QList<BagEntry> rows;
     for (const ResultRow& row : selectedResultRows())
-        rows << BagEntry{row.record.filename, row.record.filesize, row.record.filehash, row.label,
-                         row.record.dyzhuyan, row.record.dytitle};
+        rows << BagEntry{row.record.filename, row.record.filesize, row.record.filehash,
+                         row.label,           row.record.dyzhuyan, row.record.dytitle};
     // Every step shows at once, so the user sees each row go in.
     const auto showStatus = [this](const QString& text) {
         statusPanel_->setText(text);
@@ -432,7 +489,8 @@ void TForm2::N8Click() {
     showMessage(this, report.message);
 }
 
-void TForm2::N1Click() {
+void TForm2::N1Click()
+{
     const int row = SelectedRow();
     if (row < 0) {
         showMessage(this, kNoneSelected);
@@ -440,19 +498,50 @@ void TForm2::N1Click() {
     }
     if (TForm9* report = windowRegistry().find<TForm9>()) {
         const ResultRow& selected = model_->rowAt(row);
-        report->OpenReport(selected.label, selected.record.filename, selected.record.filehash, clientState().userName());
+        report->OpenReport(selected.label, selected.record.filename, selected.record.filehash,
+                           clientState().userName());
     }
 }
 
-void TForm2::SpeedButton2Click() { N8Click(); }
-void TForm2::SpeedButton3Click() { N1Click(); }
-void TForm2::SpeedButton4Click() { N2Click(); }
-void TForm2::SpeedButton5Click() { windowRegistry().open(WindowRole::discBag); }
-void TForm2::SpeedButton7Click() { windowRegistry().open(WindowRole::searchSettings); }
-void TForm2::SpeedButton8Click() { windowRegistry().open(WindowRole::cloudFilms); }
-void TForm2::SpeedButton9Click() { windowRegistry().open(WindowRole::shutdown); }
-void TForm2::SpeedButton11Click() { windowRegistry().open(WindowRole::watchHistory); }
-void TForm2::SpeedButton6Click() { ShowLiveTelevision(); }
-void TForm2::SpeedButton10Click() { windowRegistry().open(WindowRole::chat); }
+void TForm2::SpeedButton2Click()
+{
+    N8Click();
+}
+void TForm2::SpeedButton3Click()
+{
+    N1Click();
+}
+void TForm2::SpeedButton4Click()
+{
+    N2Click();
+}
+void TForm2::SpeedButton5Click()
+{
+    windowRegistry().open(WindowRole::discBag);
+}
+void TForm2::SpeedButton7Click()
+{
+    windowRegistry().open(WindowRole::searchSettings);
+}
+void TForm2::SpeedButton8Click()
+{
+    windowRegistry().open(WindowRole::cloudFilms);
+}
+void TForm2::SpeedButton9Click()
+{
+    windowRegistry().open(WindowRole::shutdown);
+}
+void TForm2::SpeedButton11Click()
+{
+    windowRegistry().open(WindowRole::watchHistory);
+}
+void TForm2::SpeedButton6Click()
+{
+    ShowLiveTelevision();
+}
+void TForm2::SpeedButton10Click()
+{
+    windowRegistry().open(WindowRole::chat);
+}
 
 }  // namespace qz

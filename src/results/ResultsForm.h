@@ -6,8 +6,8 @@
 // The search session fills the list (through model()) once this window observes it; the window
 // itself only reorders it. A result plays through play dispatch; N8Click adds to the disc bag.
 #include "ResourceRecord.h"
-#include "ResultsLoader.h"
 #include "ResultRow.h"
+#include "ResultsLoader.h"
 #include "WindowRegistry.h"
 
 #include <QList>
@@ -79,17 +79,17 @@ public:
     void FormShow();
     void FormClose();
 
-    void SpeedButton1Click();  // photo wall off / on
-    void SpeedButton2Click();  // add to the disc bag (N8)
-    void SpeedButton3Click();  // report (N1)
-    void SpeedButton4Click();  // play (N2)
-    void SpeedButton5Click();  // disc bag window
-    void SpeedButton6Click();  // live television in the web player
-    void SpeedButton7Click();  // search settings
-    void SpeedButton8Click();  // cloud films
-    void SpeedButton9Click();  // timed shutdown
-    void SpeedButton10Click(); // chat board, opened or closed
-    void SpeedButton11Click(); // watch history
+    void SpeedButton1Click();   // photo wall off / on
+    void SpeedButton2Click();   // add to the disc bag (N8)
+    void SpeedButton3Click();   // report (N1)
+    void SpeedButton4Click();   // play (N2)
+    void SpeedButton5Click();   // disc bag window
+    void SpeedButton6Click();   // live television in the web player
+    void SpeedButton7Click();   // search settings
+    void SpeedButton8Click();   // cloud films
+    void SpeedButton9Click();   // timed shutdown
+    void SpeedButton10Click();  // chat board, opened or closed
+    void SpeedButton11Click();  // watch history
 
     // Context menu.
     void N2Click();  // play: says so when no row is selected, else as a double-click

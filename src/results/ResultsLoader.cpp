@@ -4,7 +4,8 @@
 
 namespace qz {
 
-LoadedResults loadResultLines(const QStringList& reply) {
+LoadedResults loadResultLines(const QStringList& reply)
+{
     LoadedResults loaded;
     if (reply.isEmpty())
         return loaded;
@@ -24,14 +25,16 @@ LoadedResults loadResultLines(const QStringList& reply) {
     return loaded;
 }
 
-QString loadingResultsTitle(const QString& total, const QString& keyword, int lineIndex) {
-    return QStringLiteral("共搜索到[") + total + QStringLiteral("]条与[") + keyword +
-           QStringLiteral("]有关的结果,正在加载第[") + QString::number(lineIndex) + QStringLiteral("]条，请稍等...");
+QString loadingResultsTitle(const QString& total, const QString& keyword, int lineIndex)
+{
+    return QStringLiteral("共搜索到[") + total + QStringLiteral("]条与[") + keyword
+           + QStringLiteral("]有关的结果,正在加载第[") + QString::number(lineIndex) + QStringLiteral("]条，请稍等...");
 }
 
-QString loadedResultsTitle(const QString& total, const QString& keyword, int lastRowNumber) {
-    return QStringLiteral("共搜索到[") + total + QStringLiteral("]条与[") + keyword + QStringLiteral("]有关的结果，第") +
-           QString::number(lastRowNumber) + QStringLiteral("条结果已加载完毕。");
+QString loadedResultsTitle(const QString& total, const QString& keyword, int lastRowNumber)
+{
+    return QStringLiteral("共搜索到[") + total + QStringLiteral("]条与[") + keyword + QStringLiteral("]有关的结果，第")
+           + QString::number(lastRowNumber) + QStringLiteral("条结果已加载完毕。");
 }
 
 }  // namespace qz

@@ -13,10 +13,10 @@ namespace qz {
 
 struct LoadedResults {
     std::vector<ResultRow> rows;
-    bool hasTotal = false;   // false for an empty reply: nothing to load, no title to set
-    QString total;           // the reply's last line
-    int lastRowNumber = 0;   // the number of the last row loaded, 0 when none was
-    int lastRecordLine = -1; // the 0-based index of the last line that was a record
+    bool hasTotal = false;    // false for an empty reply: nothing to load, no title to set
+    QString total;            // the reply's last line
+    int lastRowNumber = 0;    // the number of the last row loaded, 0 when none was
+    int lastRecordLine = -1;  // the 0-based index of the last line that was a record
 };
 
 LoadedResults loadResultLines(const QStringList& reply);

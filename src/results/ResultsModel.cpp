@@ -42,24 +42,33 @@ const QColor ResultsModel::kOddRowColour = QColor(0xDE, 0xF2, 0xFE);
 
 ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int ResultsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int ResultsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
 
-int ResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int ResultsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
-QString ResultsModel::text(int row, int column) const {
+QString ResultsModel::text(int row, int column) const
+{
     if (column == Order)
         return QString::number(rows_[row].lineNumber);
     return column >= 0 && column < ColumnCount ? textField(rows_[row], column) : QString();
 }
 
-QVariant ResultsModel::data(const QModelIndex& index, int role) const {
+QVariant ResultsModel::data(const QModelIndex& index, int role) const
+{
     if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= ColumnCount)
         return {};
     switch (role) {
     case Qt::DisplayRole:
         return text(index.row(), index.column());
     case Qt::ForegroundRole:
-        return textColour(index.column(), index.column() == Source ? QStringView(rows_[index.row()].label) : QStringView());
+        return textColour(index.column(),
+                          index.column() == Source ? QStringView(rows_[index.row()].label) : QStringView());
     case Qt::BackgroundRole:
         // Even rows keep the list's own (system window) colour.
         return index.row() % 2 == 1 ? QVariant(kOddRowColour) : QVariant();
@@ -70,7 +79,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
@@ -80,15 +90,20 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
-void ResultsModel::setRows(std::vector<ResultRow> rows) {
+void ResultsModel::setRows(std::vector<ResultRow> rows)
+{
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
 }
 
-void ResultsModel::clear() { setRows({}); }
+void ResultsModel::clear()
+{
+    setRows({});
+}
 
-int ResultsModel::compareRows(int column, const std::vector<std::optional<int>>& numbers, int a, int b) const {
+int ResultsModel::compareRows(int column, const std::vector<std::optional<int>>& numbers, int a, int b) const
+{
     switch (column) {
     case Size:
         return compareNumbers(numbers[a], numbers[b]);
@@ -99,7 +114,8 @@ int ResultsModel::compareRows(int column, const std::vector<std::optional<int>>&
     }
 }
 
-const QString& ResultsModel::textField(const ResultRow& row, int column) {
+const QString& ResultsModel::textField(const ResultRow& row, int column)
+{
     switch (column) {
     case Name:
         return row.record.filename;
@@ -118,7 +134,8 @@ const QString& ResultsModel::textField(const ResultRow& row, int column) {
     }
 }
 
-void ResultsModel::sortByColumn(int column, bool ascending) {
+void ResultsModel::sortByColumn(int column, bool ascending)
+{
     if (column < 0 || column >= ColumnCount)
         return;
     const int count = int(rows_.size());
@@ -150,22 +167,26 @@ void ResultsModel::sortByColumn(int column, bool ascending) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-int ResultsModel::designWidth(int column) {
+int ResultsModel::designWidth(int column)
+{
     return column >= 0 && column < ColumnCount ? kColumns[column].width : 0;
 }
 
-QString ResultsModel::caption(int column) {
+QString ResultsModel::caption(int column)
+{
     return column >= 0 && column < ColumnCount ? QString::fromUtf16(kColumns[column].caption) : QString();
 }
 
-QColor ResultsModel::sourceColour(QStringView cell) {
+QColor ResultsModel::sourceColour(QStringView cell)
+{
     for (const auto& [label, colour] : kSourceColours)
         if (cell.contains(QStringView(label)))
             return QColor(colour);
     return QColor(Qt::black);
 }
 
-QColor ResultsModel::textColour(int column, QStringView cell) {
+QColor ResultsModel::textColour(int column, QStringView cell)
+{
     switch (column) {
     case Source:
         return sourceColour(cell);

@@ -5,7 +5,8 @@
 
 namespace qz {
 
-std::optional<int> numberOfText(QStringView text) {
+std::optional<int> numberOfText(QStringView text)
+{
     qsizetype i = 0;
     const bool negative = !text.isEmpty() && text[0] == u'-';
     if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+'))
@@ -27,17 +28,22 @@ std::optional<int> numberOfText(QStringView text) {
     return int(value);
 }
 
-int compareNumbers(const std::optional<int>& a, const std::optional<int>& b) {
+int compareNumbers(const std::optional<int>& a, const std::optional<int>& b)
+{
     if (!a || !b)
         return 0;
     return *a < *b ? -1 : (*a > *b ? 1 : 0);
 }
 
 namespace {
-char16_t foldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c; }
+char16_t foldAscii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
 }  // namespace
 
-int compareTextIgnoringAsciiCase(QStringView a, QStringView b) {
+int compareTextIgnoringAsciiCase(QStringView a, QStringView b)
+{
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
         const char16_t x = foldAscii(a[i].unicode());
@@ -48,7 +54,8 @@ int compareTextIgnoringAsciiCase(QStringView a, QStringView b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-std::vector<int> stableOrder(int count, const std::function<int(int, int)>& compare) {
+std::vector<int> stableOrder(int count, const std::function<int(int, int)>& compare)
+{
     std::vector<int> order(std::max(count, 0));
     for (int i = 0; i < count; ++i)
         order[i] = i;

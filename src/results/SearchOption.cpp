@@ -10,7 +10,8 @@ const QString kSection = QStringLiteral("main");
 const QString kKey = QStringLiteral("chkindex");
 }  // namespace
 
-std::optional<SearchOperation> SearchOption::operationFor(int index) {
+std::optional<SearchOperation> SearchOption::operationFor(int index)
+{
     switch (index) {
     case 0:
         return SearchOperation::AllKinds;
@@ -23,20 +24,31 @@ std::optional<SearchOperation> SearchOption::operationFor(int index) {
     }
 }
 
-int SearchOption::fromStored(int stored) {
+int SearchOption::fromStored(int stored)
+{
     if (stored >= kCount)
         return kCount - 1;
     return stored < 0 ? kNone : stored;
 }
 
-int SearchOption::load(const QString& path) { return fromStored(IniFile(path).readInteger(kSection, kKey, 0)); }
+int SearchOption::load(const QString& path)
+{
+    return fromStored(IniFile(path).readInteger(kSection, kKey, 0));
+}
 
-bool SearchOption::save(const QString& path, int index) { return IniFile(path).writeInteger(kSection, kKey, index); }
+bool SearchOption::save(const QString& path, int index)
+{
+    return IniFile(path).writeInteger(kSection, kKey, index);
+}
 
-QString SearchOption::settingsPath() { return appPath(QStringLiteral("set\\search.ini")); }
+QString SearchOption::settingsPath()
+{
+    return appPath(QStringLiteral("set\\search.ini"));
+}
 
 QString SearchOption::call(ServiceProxy& proxy, SearchOperation operation, const QString& keyword,
-                           const QString& userName, const QString& password) {
+                           const QString& userName, const QString& password)
+{
     switch (operation) {
     case SearchOperation::PeerToPeerOnly:
         return proxy.search(keyword, userName, password);

@@ -34,8 +34,8 @@ public:
     static QString settingsPath();
 
     // Calls `operation` with the keyword and the credentials; throws ServiceError.
-    static QString call(ServiceProxy& proxy, SearchOperation operation, const QString& keyword,
-                        const QString& userName, const QString& password);
+    static QString call(ServiceProxy& proxy, SearchOperation operation, const QString& keyword, const QString& userName,
+                        const QString& password);
 };
 
 }  // namespace qz

@@ -11,12 +11,14 @@
 
 namespace qz {
 
-SearchSession& SearchSession::instance() {
+SearchSession& SearchSession::instance()
+{
     static SearchSession session;
     return session;
 }
 
-SearchSession::SearchSession() {
+SearchSession::SearchSession()
+{
     timer2_ = new QTimer(this);
     timer2_->setObjectName(QStringLiteral("Timer2"));
     timer2_->setSingleShot(true);
@@ -24,9 +26,13 @@ SearchSession::SearchSession() {
     connect(timer2_, &QTimer::timeout, this, &SearchSession::Timer2Timer);
 }
 
-bool SearchSession::running() const { return worker_ && worker_->running(); }
+bool SearchSession::running() const
+{
+    return worker_ && worker_->running();
+}
 
-bool SearchSession::search(const QString& keyword) {
+bool SearchSession::search(const QString& keyword)
+{
     emit searchRequested();
     if (running())
         return false;
@@ -36,7 +42,8 @@ bool SearchSession::search(const QString& keyword) {
     return true;
 }
 
-void SearchSession::startWorker() {
+void SearchSession::startWorker()
+{
     // A finished search whose reply has not been taken yet is superseded: stopping it drops
     // its hand-over.
     if (worker_)
@@ -50,7 +57,8 @@ void SearchSession::startWorker() {
         [this] { failed(); });
 }
 
-void SearchSession::replyReady(std::optional<QStringList> reply) {
+void SearchSession::replyReady(std::optional<QStringList> reply)
+{
     worker_.reset();
     // No call made (no option selected): the previous reply is loaded again.
     if (reply)
@@ -58,12 +66,14 @@ void SearchSession::replyReady(std::optional<QStringList> reply) {
     timer2_->start();
 }
 
-void SearchSession::failed() {
+void SearchSession::failed()
+{
     worker_.reset();
     emit searchFailed();
 }
 
-void SearchSession::Timer2Timer() {
+void SearchSession::Timer2Timer()
+{
     timer2_->stop();
     loaded_ = loadResultLines(reply_);
     // An empty reply has no total: nothing is loaded and the searching title stays.
@@ -72,14 +82,16 @@ void SearchSession::Timer2Timer() {
     emit resultsLoaded(keyword_);
 }
 
-void SearchSession::stop() {
+void SearchSession::stop()
+{
     if (worker_)
         worker_->stop();
     worker_.reset();
     timer2_->stop();
 }
 
-void SearchSession::restartForTesting() {
+void SearchSession::restartForTesting()
+{
     stop();
     keyword_.clear();
     reply_.clear();

@@ -11,7 +11,8 @@
 
 namespace qz {
 
-TForm14::TForm14(QWidget* parent) : QDialog(parent), ui_(std::make_unique<::Ui::TForm14>()) {
+TForm14::TForm14(QWidget* parent) : QDialog(parent), ui_(std::make_unique<::Ui::TForm14>())
+{
     ui_->setupUi(this);
     setObjectName(QStringLiteral("Form14"));
     setFixedSize(422, 233);
@@ -29,11 +30,18 @@ TForm14::TForm14(QWidget* parent) : QDialog(parent), ui_(std::make_unique<::Ui::
 
 TForm14::~TForm14() = default;
 
-void TForm14::FormCreate() { SetItemIndex(SearchOption::load(SearchOption::settingsPath())); }
+void TForm14::FormCreate()
+{
+    SetItemIndex(SearchOption::load(SearchOption::settingsPath()));
+}
 
-int TForm14::ItemIndex() const { return group_->checkedId(); }
+int TForm14::ItemIndex() const
+{
+    return group_->checkedId();
+}
 
-void TForm14::SetItemIndex(int index) {
+void TForm14::SetItemIndex(int index)
+{
     if (QAbstractButton* button = group_->button(index)) {
         button->setChecked(true);
     } else {
@@ -46,18 +54,29 @@ void TForm14::SetItemIndex(int index) {
     selectionChanged();
 }
 
-void TForm14::selectionChanged() { option_->store(ItemIndex()); }
+void TForm14::selectionChanged()
+{
+    option_->store(ItemIndex());
+}
 
-void TForm14::FormClose() { SearchOption::save(SearchOption::settingsPath(), ItemIndex()); }
+void TForm14::FormClose()
+{
+    SearchOption::save(SearchOption::settingsPath(), ItemIndex());
+}
 
-void TForm14::done(int result) {
+void TForm14::done(int result)
+{
     FormClose();
     QDialog::done(result);
 }
 
-void TForm14::btn1Click() { accept(); }
+void TForm14::btn1Click()
+{
+    accept();
+}
 
-void TForm14::Button1Click() {
+void TForm14::Button1Click()
+{
     // Opened by hand: without the notice about a player that was not found.
     windowRegistry().open(WindowRole::playerPath);
 }

@@ -7,7 +7,8 @@
 namespace qz {
 
 std::shared_ptr<WorkerHandle> SearchWorker::start(QObject* target, Request request, ReplyReady replyReady,
-                                                  Failed failed) {
+                                                  Failed failed)
+{
     return Worker::start(target, [request = std::move(request), replyReady = std::move(replyReady),
                                   failed = std::move(failed)](const WorkerContext& ctx) {
         const int index = request.option ? request.option->load() : 0;
@@ -18,8 +19,8 @@ std::shared_ptr<WorkerHandle> SearchWorker::start(QObject* target, Request reque
         }
         try {
             ServiceProxy proxy;
-            QStringList lines =
-                SplitLines(SearchOption::call(proxy, *operation, request.keyword, request.userName, request.password));
+            QStringList lines = SplitLines(
+                SearchOption::call(proxy, *operation, request.keyword, request.userName, request.password));
             ctx.handOver([replyReady, lines = std::move(lines)] { replyReady(lines); });
         } catch (const ServiceError&) {
             ctx.handOver(failed);

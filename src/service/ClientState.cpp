@@ -72,4 +72,4 @@ void ClientState::setPlayHosts(const QStringList& playHostList, const QString& p
     state_.playHost = playHost;
 }
 
-} // namespace qz
+}  // namespace qz

@@ -38,4 +38,4 @@ private:
     Snapshot state_;
 };
 
-} // namespace qz
+}  // namespace qz

@@ -11,7 +11,7 @@ bool isWsdl(const QXmlStreamReader& xml, const char* localName)
     return xml.namespaceUri() == kWsdlNamespace && xml.name() == QLatin1String(localName);
 }
 
-} // namespace
+}  // namespace
 
 ServiceDescriptionReader::ServiceDescriptionReader(QString serviceName, QString portName)
     : serviceName_(std::move(serviceName)), portName_(std::move(portName))
@@ -79,4 +79,4 @@ std::optional<QString> ServiceDescriptionReader::portAddress(QByteArrayView docu
     return reader.address();
 }
 
-} // namespace qz
+}  // namespace qz

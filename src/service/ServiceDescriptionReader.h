@@ -43,4 +43,4 @@ private:
     bool settled_ = false;
 };
 
-} // namespace qz
+}  // namespace qz

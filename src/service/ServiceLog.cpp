@@ -5,7 +5,8 @@ Q_LOGGING_CATEGORY(lcService, "qz.service", QtWarningMsg)
 
 namespace qz {
 
-void logUnseenFailure(const char* operation, const std::exception& error) {
+void logUnseenFailure(const char* operation, const std::exception& error)
+{
     qCInfo(lcService, "%s failed: %s", operation, error.what());
 }
 

@@ -4,7 +4,8 @@
 
 namespace qz {
 
-QUrl servicePageUrl(const QString& pathAndQuery) {
+QUrl servicePageUrl(const QString& pathAndQuery)
+{
     const ServiceAddress address = ServiceProxy::defaultAddress();
     QUrl url;
     url.setScheme(QStringLiteral("http"));

@@ -37,8 +37,9 @@ std::string utf8(const QString& text)
 QString hostForUrl(const QString& host)
 {
     // An IPv6 address literal goes in brackets.
-    return host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')) ? QLatin1Char('[') + host + QLatin1Char(']')
-                                                                               : host;
+    return host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['))
+               ? QLatin1Char('[') + host + QLatin1Char(']')
+               : host;
 }
 
 int integerArgument(const QStringList& arguments, int index)
@@ -50,7 +51,7 @@ int integerArgument(const QStringList& arguments, int index)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 class ServiceProxy::Impl {
 public:
@@ -112,7 +113,8 @@ private:
         keepAlivePromised_ = false;
         if (soap_GET(soap, url.c_str(), nullptr) != SOAP_OK)
             fail("service description unreachable");
-        ServiceDescriptionReader reader(QString::fromUtf8(iqz::kServiceName.data(), qsizetype(iqz::kServiceName.size())),
+        ServiceDescriptionReader reader(QString::fromUtf8(iqz::kServiceName.data(),
+                                                          qsizetype(iqz::kServiceName.size())),
                                         QString::fromUtf8(iqz::kPortName.data(), qsizetype(iqz::kPortName.size())));
         if (soap_begin_recv(soap) != SOAP_OK)
             fail("service description unreachable");
@@ -140,8 +142,7 @@ private:
     bool readDescriptionBody(ServiceDescriptionReader& reader)
     {
         struct soap* soap = proxy_.soap;
-        const bool sized = soap->length > 0 && (soap->mode & SOAP_IO) != SOAP_IO_CHUNK
-                           && !(soap->mode & SOAP_ENC_ZLIB);
+        const bool sized = soap->length > 0 && (soap->mode & SOAP_IO) != SOAP_IO_CHUNK && !(soap->mode & SOAP_ENC_ZLIB);
         if (!sized) {
             // Length unknown until the body ends: gSOAP gathers it.
             size_t length = 0;
@@ -264,31 +265,42 @@ QString ServiceProxy::ChangePass(const QString& uName, const QString& safecode, 
     });
 }
 
-QString ServiceProxy::pubfile(const QString& uName, const QString& dytitle, const QString& filename, const QString& filesize, const QString& filehash, const QString& dyzhuyan, const QString& playertype)
+QString ServiceProxy::pubfile(const QString& uName, const QString& dytitle, const QString& filename,
+                              const QString& filesize, const QString& filehash, const QString& dyzhuyan,
+                              const QString& playertype)
 {
     return d_->invoke([&](IqzServiceProxy& p, const char* endpoint, std::string& reply) {
-        return p.pubfile(endpoint, nullptr, utf8(uName), utf8(dytitle), utf8(filename), utf8(filesize), utf8(filehash), utf8(dyzhuyan), utf8(playertype), reply);
+        return p.pubfile(endpoint, nullptr, utf8(uName), utf8(dytitle), utf8(filename), utf8(filesize), utf8(filehash),
+                         utf8(dyzhuyan), utf8(playertype), reply);
     });
 }
 
-QString ServiceProxy::pubyoukufile(const QString& uName, const QString& fileid, const QString& filetitle, const QString& dyzhuyan, const QString& playerType, const QString& dytime)
+QString ServiceProxy::pubyoukufile(const QString& uName, const QString& fileid, const QString& filetitle,
+                                   const QString& dyzhuyan, const QString& playerType, const QString& dytime)
 {
     return d_->invoke([&](IqzServiceProxy& p, const char* endpoint, std::string& reply) {
-        return p.pubyoukufile(endpoint, nullptr, utf8(uName), utf8(fileid), utf8(filetitle), utf8(dyzhuyan), utf8(playerType), utf8(dytime), reply);
+        return p.pubyoukufile(endpoint, nullptr, utf8(uName), utf8(fileid), utf8(filetitle), utf8(dyzhuyan),
+                              utf8(playerType), utf8(dytime), reply);
     });
 }
 
-QString ServiceProxy::fileupdate(const QString& idx, const QString& uName, const QString& uPass, const QString& dytitle, const QString& filename, const QString& filesize, const QString& filehash, const QString& dyzhuyan, const QString& playertype)
+QString ServiceProxy::fileupdate(const QString& idx, const QString& uName, const QString& uPass, const QString& dytitle,
+                                 const QString& filename, const QString& filesize, const QString& filehash,
+                                 const QString& dyzhuyan, const QString& playertype)
 {
     return d_->invoke([&](IqzServiceProxy& p, const char* endpoint, std::string& reply) {
-        return p.fileupdate(endpoint, nullptr, utf8(idx), utf8(uName), utf8(uPass), utf8(dytitle), utf8(filename), utf8(filesize), utf8(filehash), utf8(dyzhuyan), utf8(playertype), reply);
+        return p.fileupdate(endpoint, nullptr, utf8(idx), utf8(uName), utf8(uPass), utf8(dytitle), utf8(filename),
+                            utf8(filesize), utf8(filehash), utf8(dyzhuyan), utf8(playertype), reply);
     });
 }
 
-QString ServiceProxy::fileupdate2(const QString& idx, const QString& uName, const QString& uPass, const QString& playertype, const QString& filetime, const QString& fileid, const QString& dyzhuyan, const QString& filetitle)
+QString ServiceProxy::fileupdate2(const QString& idx, const QString& uName, const QString& uPass,
+                                  const QString& playertype, const QString& filetime, const QString& fileid,
+                                  const QString& dyzhuyan, const QString& filetitle)
 {
     return d_->invoke([&](IqzServiceProxy& p, const char* endpoint, std::string& reply) {
-        return p.fileupdate2(endpoint, nullptr, utf8(idx), utf8(uName), utf8(uPass), utf8(playertype), utf8(filetime), utf8(fileid), utf8(dyzhuyan), utf8(filetitle), reply);
+        return p.fileupdate2(endpoint, nullptr, utf8(idx), utf8(uName), utf8(uPass), utf8(playertype), utf8(filetime),
+                             utf8(fileid), utf8(dyzhuyan), utf8(filetitle), reply);
     });
 }
 
@@ -341,10 +353,12 @@ QString ServiceProxy::FileDel2(const QString& idx, const QString& uName, const Q
     });
 }
 
-QString ServiceProxy::filedel3(const QString& playtype, const QString& playtype2, const QString& vidorhash, const QString& uName, const QString& uPass)
+QString ServiceProxy::filedel3(const QString& playtype, const QString& playtype2, const QString& vidorhash,
+                               const QString& uName, const QString& uPass)
 {
     return d_->invoke([&](IqzServiceProxy& p, const char* endpoint, std::string& reply) {
-        return p.filedel3(endpoint, nullptr, utf8(playtype), utf8(playtype2), utf8(vidorhash), utf8(uName), utf8(uPass), reply);
+        return p.filedel3(endpoint, nullptr, utf8(playtype), utf8(playtype2), utf8(vidorhash), utf8(uName), utf8(uPass),
+                          reply);
     });
 }
 
@@ -425,10 +439,12 @@ QString ServiceProxy::jubao(const QString& uName, const QString& str)
     });
 }
 
-QString ServiceProxy::pubView(const QString& uName, const QString& dyname, const QString& playurl, const QString& playtype, const QString& zhuyan)
+QString ServiceProxy::pubView(const QString& uName, const QString& dyname, const QString& playurl,
+                              const QString& playtype, const QString& zhuyan)
 {
     return d_->invoke([&](IqzServiceProxy& p, const char* endpoint, std::string& reply) {
-        return p.pubView(endpoint, nullptr, utf8(uName), utf8(dyname), utf8(playurl), utf8(playtype), utf8(zhuyan), reply);
+        return p.pubView(endpoint, nullptr, utf8(uName), utf8(dyname), utf8(playurl), utf8(playtype), utf8(zhuyan),
+                         reply);
     });
 }
 
@@ -449,10 +465,18 @@ QString ServiceProxy::call(const QString& operation, const QStringList& argument
         {"userReg", [](ServiceProxy& s, const QStringList& a) { return s.userReg(a[0], a[1], a[2], a[3]); }},
         {"UserLogin", [](ServiceProxy& s, const QStringList& a) { return s.UserLogin(a[0], a[1], a[2]); }},
         {"ChangePass", [](ServiceProxy& s, const QStringList& a) { return s.ChangePass(a[0], a[1], a[2]); }},
-        {"pubfile", [](ServiceProxy& s, const QStringList& a) { return s.pubfile(a[0], a[1], a[2], a[3], a[4], a[5], a[6]); }},
-        {"pubyoukufile", [](ServiceProxy& s, const QStringList& a) { return s.pubyoukufile(a[0], a[1], a[2], a[3], a[4], a[5]); }},
-        {"fileupdate", [](ServiceProxy& s, const QStringList& a) { return s.fileupdate(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]); }},
-        {"fileupdate2", [](ServiceProxy& s, const QStringList& a) { return s.fileupdate2(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); }},
+        {"pubfile",
+         [](ServiceProxy& s, const QStringList& a) { return s.pubfile(a[0], a[1], a[2], a[3], a[4], a[5], a[6]); }},
+        {"pubyoukufile",
+         [](ServiceProxy& s, const QStringList& a) { return s.pubyoukufile(a[0], a[1], a[2], a[3], a[4], a[5]); }},
+        {"fileupdate",
+         [](ServiceProxy& s, const QStringList& a) {
+             return s.fileupdate(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+         }},
+        {"fileupdate2",
+         [](ServiceProxy& s, const QStringList& a) {
+             return s.fileupdate2(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+         }},
         {"search", [](ServiceProxy& s, const QStringList& a) { return s.search(a[0], a[1], a[2]); }},
         {"search2", [](ServiceProxy& s, const QStringList& a) { return s.search2(a[0], a[1], a[2]); }},
         {"search3", [](ServiceProxy& s, const QStringList& a) { return s.search3(a[0], a[1], a[2]); }},
@@ -465,7 +489,8 @@ QString ServiceProxy::call(const QString& operation, const QStringList& argument
         {"getplayurl", [](ServiceProxy& s, const QStringList&) { return s.getplayurl(); }},
         {"sendstr", [](ServiceProxy& s, const QStringList& a) { return s.sendstr(a[0], a[1]); }},
         {"getsendstr", [](ServiceProxy& s, const QStringList& a) { return s.getsendstr(integerArgument(a, 0), a[1]); }},
-        {"getsendstrfirst", [](ServiceProxy& s, const QStringList& a) { return s.getsendstrfirst(integerArgument(a, 0), a[1]); }},
+        {"getsendstrfirst",
+         [](ServiceProxy& s, const QStringList& a) { return s.getsendstrfirst(integerArgument(a, 0), a[1]); }},
         {"upstatus", [](ServiceProxy& s, const QStringList& a) { return s.upstatus(a[0], a[1], a[2]); }},
         {"upstatus2", [](ServiceProxy& s, const QStringList& a) { return s.upstatus2(a[0], a[1], a[2]); }},
         {"pubkeyword", [](ServiceProxy& s, const QStringList& a) { return s.pubkeyword(a[0], a[1]); }},
@@ -473,7 +498,8 @@ QString ServiceProxy::call(const QString& operation, const QStringList& argument
         {"delkeyword", [](ServiceProxy& s, const QStringList& a) { return s.delkeyword(a[0], a[1], a[2]); }},
         {"jubao", [](ServiceProxy& s, const QStringList& a) { return s.jubao(a[0], a[1]); }},
         {"pubView", [](ServiceProxy& s, const QStringList& a) { return s.pubView(a[0], a[1], a[2], a[3], a[4]); }},
-        {"getView", [](ServiceProxy& s, const QStringList& a) { return s.getView(a[0]); }},    };
+        {"getView", [](ServiceProxy& s, const QStringList& a) { return s.getView(a[0]); }},
+    };
     const std::string name = utf8(operation);
     const iqz::Operation* op = iqz::findOperation(name);
     if (!op)
@@ -488,4 +514,4 @@ QString ServiceProxy::call(const QString& operation, const QStringList& argument
     throw ServiceError("no operation named " + name);
 }
 
-} // namespace qz
+}  // namespace qz

@@ -55,10 +55,16 @@ public:
     QString userReg(const QString& uName, const QString& uPass, const QString& safecode, const QString& tjr);
     QString UserLogin(const QString& uName, const QString& uPass, const QString& clientVer);
     QString ChangePass(const QString& uName, const QString& safecode, const QString& NewPass);
-    QString pubfile(const QString& uName, const QString& dytitle, const QString& filename, const QString& filesize, const QString& filehash, const QString& dyzhuyan, const QString& playertype);
-    QString pubyoukufile(const QString& uName, const QString& fileid, const QString& filetitle, const QString& dyzhuyan, const QString& playerType, const QString& dytime);
-    QString fileupdate(const QString& idx, const QString& uName, const QString& uPass, const QString& dytitle, const QString& filename, const QString& filesize, const QString& filehash, const QString& dyzhuyan, const QString& playertype);
-    QString fileupdate2(const QString& idx, const QString& uName, const QString& uPass, const QString& playertype, const QString& filetime, const QString& fileid, const QString& dyzhuyan, const QString& filetitle);
+    QString pubfile(const QString& uName, const QString& dytitle, const QString& filename, const QString& filesize,
+                    const QString& filehash, const QString& dyzhuyan, const QString& playertype);
+    QString pubyoukufile(const QString& uName, const QString& fileid, const QString& filetitle, const QString& dyzhuyan,
+                         const QString& playerType, const QString& dytime);
+    QString fileupdate(const QString& idx, const QString& uName, const QString& uPass, const QString& dytitle,
+                       const QString& filename, const QString& filesize, const QString& filehash,
+                       const QString& dyzhuyan, const QString& playertype);
+    QString fileupdate2(const QString& idx, const QString& uName, const QString& uPass, const QString& playertype,
+                        const QString& filetime, const QString& fileid, const QString& dyzhuyan,
+                        const QString& filetitle);
     QString search(const QString& SKeyWord, const QString& uName, const QString& uPass);
     QString search2(const QString& SKeyWord, const QString& uName, const QString& uPass);
     QString search3(const QString& SKeyWord, const QString& uName, const QString& uPass);
@@ -66,7 +72,8 @@ public:
     QString getpublisher2(const QString& uName, const QString& uPass);
     QString FileDel(const QString& idx, const QString& uName, const QString& uPass);
     QString FileDel2(const QString& idx, const QString& uName, const QString& uPass);
-    QString filedel3(const QString& playtype, const QString& playtype2, const QString& vidorhash, const QString& uName, const QString& uPass);
+    QString filedel3(const QString& playtype, const QString& playtype2, const QString& vidorhash, const QString& uName,
+                     const QString& uPass);
     QString getversion();
     QString getplayurl();
     QString sendstr(const QString& uName, const QString& str);
@@ -78,7 +85,8 @@ public:
     QString getkeyword();
     QString delkeyword(const QString& uName, const QString& uPass, const QString& keyword);
     QString jubao(const QString& uName, const QString& str);
-    QString pubView(const QString& uName, const QString& dyname, const QString& playurl, const QString& playtype, const QString& zhuyan);
+    QString pubView(const QString& uName, const QString& dyname, const QString& playurl, const QString& playtype,
+                    const QString& zhuyan);
     QString getView(const QString& uName);
 
     // The operation named `operation` (exact name) with its arguments as texts, in declaration
@@ -91,4 +99,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-} // namespace qz
+}  // namespace qz

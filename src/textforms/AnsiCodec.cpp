@@ -28,4 +28,4 @@ QString AnsiCodec::fromAnsi(QByteArrayView bytes)
     return text;
 }
 
-} // namespace qz
+}  // namespace qz

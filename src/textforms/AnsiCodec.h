@@ -24,4 +24,4 @@ public:
     static QString fromAnsi(QByteArrayView bytes);
 };
 
-} // namespace qz
+}  // namespace qz

@@ -8,9 +8,8 @@ namespace qz {
 
 const QRegularExpression& BagEntry::pattern()
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"((.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?))"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral(R"((.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?))"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -29,4 +28,4 @@ QString BagEntry::toLine() const
     return name + bar + size + bar + hash + bar + label + bar + actors + bar + title;
 }
 
-} // namespace qz
+}  // namespace qz

@@ -31,4 +31,4 @@ public:
     friend bool operator==(const BagEntry&, const BagEntry&) = default;
 };
 
-} // namespace qz
+}  // namespace qz

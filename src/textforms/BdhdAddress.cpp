@@ -22,4 +22,4 @@ QString BdhdAddress::toString() const
     return QStringLiteral("bdhd://") + size + u'|' + hash + u'|' + fileName;
 }
 
-} // namespace qz
+}  // namespace qz

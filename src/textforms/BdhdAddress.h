@@ -13,7 +13,7 @@ class BdhdAddress {
 public:
     QString size;
     QString hash;
-    QString fileName; // the rest of the text; may hold "|"
+    QString fileName;  // the rest of the text; may hold "|"
 
     // Shown when a pasted text holds no BDHD address ("hdhd" is the program's own text).
     static constexpr QStringView kFormatError = u"百度影音播放地址格式错误,应为hdhd://*|*|*";
@@ -31,4 +31,4 @@ public:
     friend bool operator==(const BdhdAddress&, const BdhdAddress&) = default;
 };
 
-} // namespace qz
+}  // namespace qz

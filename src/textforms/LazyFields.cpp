@@ -5,8 +5,7 @@ namespace qz {
 namespace {
 
 // Splits one LF-free stretch; false when it holds too few separators.
-bool splitStretch(QStringView stretch, QStringView separator, bool captureRest,
-                  std::span<QStringView> fields)
+bool splitStretch(QStringView stretch, QStringView separator, bool captureRest, std::span<QStringView> fields)
 {
     const qsizetype separatorCount = qsizetype(fields.size()) - 1;
     qsizetype from = 0;
@@ -22,10 +21,9 @@ bool splitStretch(QStringView stretch, QStringView separator, bool captureRest,
     return true;
 }
 
-} // namespace
+}  // namespace
 
-bool SplitLazyFields(QStringView line, QStringView separator, bool captureRest,
-                     std::span<QStringView> fields)
+bool SplitLazyFields(QStringView line, QStringView separator, bool captureRest, std::span<QStringView> fields)
 {
     if (fields.empty() || separator.isEmpty() || !line.isValidUtf16())
         return false;
@@ -43,4 +41,4 @@ bool SplitLazyFields(QStringView line, QStringView separator, bool captureRest,
     }
 }
 
-} // namespace qz
+}  // namespace qz

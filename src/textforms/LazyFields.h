@@ -22,7 +22,6 @@ namespace qz {
 //  - each of the first separatorCount fields ends at the next separator;
 //  - the last field is the rest of the stretch up to the next LF (CR is an
 //    ordinary character), or empty when the rest is not captured.
-bool SplitLazyFields(QStringView line, QStringView separator, bool captureRest,
-                     std::span<QStringView> fields);
+bool SplitLazyFields(QStringView line, QStringView separator, bool captureRest, std::span<QStringView> fields);
 
-} // namespace qz
+}  // namespace qz

@@ -22,4 +22,4 @@ QString QvodAddress::toString() const
     return QStringLiteral("qvod://") + size + u'|' + hash + u'|' + fileName + u'|';
 }
 
-} // namespace qz
+}  // namespace qz

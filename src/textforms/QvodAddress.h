@@ -31,4 +31,4 @@ public:
     friend bool operator==(const QvodAddress&, const QvodAddress&) = default;
 };
 
-} // namespace qz
+}  // namespace qz

@@ -8,9 +8,8 @@ namespace qz {
 
 const QRegularExpression& ResourceRecord::pattern()
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"((.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*))"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral(R"((.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*))"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -23,4 +22,4 @@ std::optional<ResourceRecord> ResourceRecord::parse(QStringView line)
                           f[4].toString(), f[5].toString(), f[6].toString()};
 }
 
-} // namespace qz
+}  // namespace qz

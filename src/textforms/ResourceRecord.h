@@ -11,13 +11,13 @@ namespace qz {
 
 class ResourceRecord {
 public:
-    QString idx;        // the catalogue's index, as the update and delete operations take it
-    QString playertype; // the SourceKind code
-    QString filesize;   // file size (peer-to-peer) or duration (web video)
-    QString filehash;   // file hash (peer-to-peer) or the site's video id (web video)
-    QString dyzhuyan;   // actors, may be empty
-    QString dytitle;    // title and notes
-    QString filename;   // file name or video name; may itself hold "|"
+    QString idx;         // the catalogue's index, as the update and delete operations take it
+    QString playertype;  // the SourceKind code
+    QString filesize;    // file size (peer-to-peer) or duration (web video)
+    QString filehash;    // file hash (peer-to-peer) or the site's video id (web video)
+    QString dyzhuyan;    // actors, may be empty
+    QString dytitle;     // title and notes
+    QString filename;    // file name or video name; may itself hold "|"
 
     // "(.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*?)\|(.*)", caseless, compiled once.
     static const QRegularExpression& pattern();
@@ -29,4 +29,4 @@ public:
     friend bool operator==(const ResourceRecord&, const ResourceRecord&) = default;
 };
 
-} // namespace qz
+}  // namespace qz

@@ -30,7 +30,7 @@ const SourceKind* findRow(Field field, QStringView wanted)
     return it == rows.cend() ? nullptr : &*it;
 }
 
-} // namespace
+}  // namespace
 
 const SourceKind* SourceKind::byCode(QStringView code)
 {
@@ -53,4 +53,4 @@ const SourceKind* SourceKind::byIndex(int index)
     return index >= 0 && index < rows.size() ? &rows[index] : nullptr;
 }
 
-} // namespace qz
+}  // namespace qz

@@ -8,16 +8,16 @@
 namespace qz {
 
 enum class SourceGroup {
-    PeerToPeer, // a file described by size, hash and file name
-    WebVideo,   // a site's video described by duration, video id and title
+    PeerToPeer,  // a file described by size, hash and file name
+    WebVideo,    // a site's video described by duration, video id and title
 };
 
 class SourceKind {
 public:
-    int index;        // position in every kind list the user chooses from
-    QString code;     // as the service stores and returns it, e.g. "QVOD"
-    QString pageCode; // names the play page, e.g. "qvod"
-    QString label;    // as every window shows it, e.g. "快播高清"
+    int index;         // position in every kind list the user chooses from
+    QString code;      // as the service stores and returns it, e.g. "QVOD"
+    QString pageCode;  // names the play page, e.g. "qvod"
+    QString label;     // as every window shows it, e.g. "快播高清"
     SourceGroup group;
 
     bool isPeerToPeer() const { return group == SourceGroup::PeerToPeer; }
@@ -33,4 +33,4 @@ public:
     static const SourceKind* byIndex(int index);
 };
 
-} // namespace qz
+}  // namespace qz

@@ -13,8 +13,16 @@ bool staysInForm(uchar byte)
     if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9'))
         return true;
     switch (byte) {
-    case '!': case '$': case '\'': case '(': case ')': case '*':
-    case '-': case '.': case '_': case '@':
+    case '!':
+    case '$':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '-':
+    case '.':
+    case '_':
+    case '@':
         return true;
     default:
         return false;
@@ -33,7 +41,7 @@ int hexValue(QChar c)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 QStringView TrimBlanks(QStringView text)
 {
@@ -143,4 +151,4 @@ QStringList SplitLines(QStringView text)
     return lines;
 }
 
-} // namespace qz
+}  // namespace qz

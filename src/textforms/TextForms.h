@@ -37,4 +37,4 @@ std::optional<QString> FormDecode(QStringView text);
 // "a", "b"; "a\n\n" gives "a", ""); an empty text gives no lines.
 QStringList SplitLines(QStringView text);
 
-} // namespace qz
+}  // namespace qz

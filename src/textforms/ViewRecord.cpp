@@ -8,9 +8,8 @@ namespace qz {
 
 const QRegularExpression& ViewRecord::pattern()
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"((.*?)\$\$(.*?)\$\$(.*?)\$\$(.*?)\$\$(.*?)\$\$(.*))"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral(R"((.*?)\$\$(.*?)\$\$(.*?)\$\$(.*?)\$\$(.*?)\$\$(.*))"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -23,4 +22,4 @@ std::optional<ViewRecord> ViewRecord::parse(QStringView line)
                       f[3].toString(), f[4].toString(), f[5].toString()};
 }
 
-} // namespace qz
+}  // namespace qz

@@ -11,12 +11,12 @@ namespace qz {
 
 class ViewRecord {
 public:
-    QString uName;    // the watching user
-    QString dyname;   // file name or video name
-    QString playurl;  // the full play-page address
-    QString playtype; // the SourceKind label
-    QString zhuyan;   // actors, may be empty
-    QString time;     // as the service formats it
+    QString uName;     // the watching user
+    QString dyname;    // file name or video name
+    QString playurl;   // the full play-page address
+    QString playtype;  // the SourceKind label
+    QString zhuyan;    // actors, may be empty
+    QString time;      // as the service formats it
 
     // "(.*?)\$\$(.*?)\$\$(.*?)\$\$(.*?)\$\$(.*?)\$\$(.*)", caseless, compiled once.
     static const QRegularExpression& pattern();
@@ -27,4 +27,4 @@ public:
     friend bool operator==(const ViewRecord&, const ViewRecord&) = default;
 };
 
-} // namespace qz
+}  // namespace qz

@@ -5,22 +5,28 @@
 
 namespace qz {
 namespace {
-QString& overridden() {
+QString& overridden()
+{
     static QString dir;
     return dir;
 }
 }  // namespace
 
-QString appDir() {
+QString appDir()
+{
     return overridden().isEmpty() ? QCoreApplication::applicationDirPath() : overridden();
 }
 
-QString appPath(const QString& relative) {
+QString appPath(const QString& relative)
+{
     QString path = relative;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir(appDir()).filePath(path);
 }
 
-void setAppDirForTesting(const QString& dir) { overridden() = dir; }
+void setAppDirForTesting(const QString& dir)
+{
+    overridden() = dir;
+}
 
 }  // namespace qz

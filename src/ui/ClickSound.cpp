@@ -7,7 +7,8 @@
 
 namespace qz {
 
-void PlayClickSound() {
+void PlayClickSound()
+{
     const QString path = appPath(QStringLiteral("sound\\clickerx.wav"));
     if (QFileInfo::exists(path))
         platform().PlayWav(path);

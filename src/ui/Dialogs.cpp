@@ -8,12 +8,14 @@ namespace {
 
 class MessageBoxDialogs final : public Dialogs {
 public:
-    void inform(QWidget* parent, const QString& text, const QString& caption) override {
+    void inform(QWidget* parent, const QString& text, const QString& caption) override
+    {
         QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
-    bool ask(QWidget* parent, const QString& text, const QString& caption) override {
+    bool ask(QWidget* parent, const QString& text, const QString& caption) override
+    {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
         box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::Yes);
@@ -21,7 +23,8 @@ public:
     }
 };
 
-MessageBoxDialogs& messageBoxes() {
+MessageBoxDialogs& messageBoxes()
+{
     static MessageBoxDialogs instance;
     return instance;
 }
@@ -30,22 +33,34 @@ Dialogs* installed = nullptr;
 
 }  // namespace
 
-Dialogs& dialogs() { return installed ? *installed : messageBoxes(); }
+Dialogs& dialogs()
+{
+    return installed ? *installed : messageBoxes();
+}
 
-void setDialogs(Dialogs* replacement) { installed = replacement; }
+void setDialogs(Dialogs* replacement)
+{
+    installed = replacement;
+}
 
-QString applicationTitle() {
+QString applicationTitle()
+{
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("翠鸮快映") : name;
 }
 
-void showMessage(QWidget* parent, const QString& text) { dialogs().inform(parent, text, applicationTitle()); }
+void showMessage(QWidget* parent, const QString& text)
+{
+    dialogs().inform(parent, text, applicationTitle());
+}
 
-void showMessage(QWidget* parent, const QString& text, const QString& caption) {
+void showMessage(QWidget* parent, const QString& text, const QString& caption)
+{
     dialogs().inform(parent, text, caption);
 }
 
-bool askYesNo(QWidget* parent, const QString& text, const QString& caption) {
+bool askYesNo(QWidget* parent, const QString& text, const QString& caption)
+{
     return dialogs().ask(parent, text, caption);
 }
 

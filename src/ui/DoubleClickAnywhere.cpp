@@ -6,11 +6,13 @@
 namespace qz {
 
 DoubleClickAnywhere::DoubleClickAnywhere(QAbstractItemView* view, std::function<void()> onDoubleClick)
-    : QObject(view), view_(view), onDoubleClick_(std::move(onDoubleClick)) {
+    : QObject(view), view_(view), onDoubleClick_(std::move(onDoubleClick))
+{
     view->viewport()->installEventFilter(this);
 }
 
-bool DoubleClickAnywhere::eventFilter(QObject* watched, QEvent* event) {
+bool DoubleClickAnywhere::eventFilter(QObject* watched, QEvent* event)
+{
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
         return QObject::eventFilter(watched, event);

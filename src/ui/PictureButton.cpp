@@ -1,12 +1,13 @@
 #include "PictureButton.h"
 
-#include "ClickableLabel.h"
 #include "ClickSound.h"
+#include "ClickableLabel.h"
 
 namespace qz {
 
 PictureButton::PictureButton(ClickableLabel* normal, ClickableLabel* highlighted, Options options)
-    : QObject(normal), normal_(normal), highlighted_(highlighted), options_(options) {
+    : QObject(normal), normal_(normal), highlighted_(highlighted), options_(options)
+{
     highlighted_->setGeometry(normal_->geometry());
     highlighted_->hide();
     normal_->setCursor(Qt::PointingHandCursor);
@@ -18,7 +19,8 @@ PictureButton::PictureButton(ClickableLabel* normal, ClickableLabel* highlighted
     connect(highlighted_, &ClickableLabel::clicked, this, &PictureButton::clicked);
 }
 
-void PictureButton::showHighlighted() {
+void PictureButton::showHighlighted()
+{
     if (options_.soundOnEnter)
         PlayClickSound();
     normal_->hide();
@@ -26,12 +28,14 @@ void PictureButton::showHighlighted() {
     highlighted_->raise();
 }
 
-void PictureButton::showNormal() {
+void PictureButton::showNormal()
+{
     highlighted_->hide();
     normal_->show();
 }
 
-void styleAsLink(ClickableLabel* link) {
+void styleAsLink(ClickableLabel* link)
+{
     const auto paint = [link](const char* colour) {
         link->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
     };

@@ -14,7 +14,7 @@ class PictureButton : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        bool soundOnEnter = true;    // play the click sound when the mouse enters
+        bool soundOnEnter = true;     // play the click sound when the mouse enters
         bool restoreOnPress = false;  // a press brings the normal picture back
     };
 

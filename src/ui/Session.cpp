@@ -4,7 +4,8 @@
 
 namespace qz {
 
-ClientState& clientState() {
+ClientState& clientState()
+{
     static ClientState state;
     return state;
 }

@@ -8,9 +8,13 @@ namespace qz {
 
 WindowDragger::WindowDragger(QWidget* window) : QObject(window), window_(window) {}
 
-void WindowDragger::addHandle(QWidget* handle) { handle->installEventFilter(this); }
+void WindowDragger::addHandle(QWidget* handle)
+{
+    handle->installEventFilter(this);
+}
 
-bool WindowDragger::eventFilter(QObject* watched, QEvent* event) {
+bool WindowDragger::eventFilter(QObject* watched, QEvent* event)
+{
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -10,9 +10,13 @@
 namespace qz {
 namespace {
 
-QRect centreRect(const QRect& r) { return QRect(r.center(), QSize(1, 1)); }
+QRect centreRect(const QRect& r)
+{
+    return QRect(r.center(), QSize(1, 1));
+}
 
-bool animationsPossible() {
+bool animationsPossible()
+{
     // Offscreen and minimal platforms show nothing; animating there only costs time.
     const QString name = QGuiApplication::platformName();
     return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
@@ -25,7 +29,8 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (event->type() == QEvent::WinIdChange) {
             auto* window = static_cast<QWidget*>(watched);
             QWindow* native = window->windowHandle();
@@ -39,22 +44,24 @@ protected:
 
 }  // namespace
 
-void openMaximised(QWidget* window) {
+void openMaximised(QWidget* window)
+{
     centreOnScreen(window);
     window->installEventFilter(new NativeStateKeeper(window));
     window->setWindowState(Qt::WindowMaximized);
 }
 
-void centreOnScreen(QWidget* window) {
+void centreOnScreen(QWidget* window)
+{
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    window->move(area.x() + (area.width() - window->width()) / 2,
-                 area.y() + (area.height() - window->height()) / 2);
+    window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
 }
 
-void bringUp(QWidget* window) {
+void bringUp(QWidget* window)
+{
     if (!window)
         return;
     if (window->isMinimized())
@@ -64,7 +71,8 @@ void bringUp(QWidget* window) {
     window->activateWindow();
 }
 
-void animateOpen(QWidget* window, int ms) {
+void animateOpen(QWidget* window, int ms)
+{
     const QRect target = window->geometry();
     window->show();
     window->activateWindow();
@@ -78,7 +86,8 @@ void animateOpen(QWidget* window, int ms) {
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void animateClose(QWidget* window, int ms) {
+void animateClose(QWidget* window, int ms)
+{
     if (!window->isVisible() || !animationsPossible())
         return;
     const QRect original = window->geometry();

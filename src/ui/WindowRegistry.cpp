@@ -6,19 +6,30 @@ namespace qz {
 
 namespace {
 
-int indexOf(WindowRole role) { return static_cast<int>(role); }
+int indexOf(WindowRole role)
+{
+    return static_cast<int>(role);
+}
 
 }  // namespace
 
-void WindowRegistry::add(WindowRole role, QWidget* window, Opener opener) {
+void WindowRegistry::add(WindowRole role, QWidget* window, Opener opener)
+{
     entries_[indexOf(role)] = Entry{window, std::move(opener)};
 }
 
-void WindowRegistry::remove(WindowRole role) { entries_[indexOf(role)] = Entry{}; }
+void WindowRegistry::remove(WindowRole role)
+{
+    entries_[indexOf(role)] = Entry{};
+}
 
-QWidget* WindowRegistry::window(WindowRole role) const { return entries_[indexOf(role)].window.data(); }
+QWidget* WindowRegistry::window(WindowRole role) const
+{
+    return entries_[indexOf(role)].window.data();
+}
 
-void WindowRegistry::open(WindowRole role) const {
+void WindowRegistry::open(WindowRole role) const
+{
     const Entry& entry = entries_[indexOf(role)];
     if (!entry.window)
         return;
@@ -28,7 +39,8 @@ void WindowRegistry::open(WindowRole role) const {
         bringUp(entry.window);
 }
 
-void WindowRegistry::toggle(WindowRole role) const {
+void WindowRegistry::toggle(WindowRole role) const
+{
     QWidget* shown = window(role);
     if (!shown)
         return;
@@ -38,7 +50,8 @@ void WindowRegistry::toggle(WindowRole role) const {
         open(role);
 }
 
-WindowRegistry& windowRegistry() {
+WindowRegistry& windowRegistry()
+{
     static WindowRegistry registry;
     return registry;
 }

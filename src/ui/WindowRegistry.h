@@ -43,7 +43,8 @@ public:
     QWidget* window(WindowRole role) const;
     // The window of the form's own role (every window class names its role as kRole).
     template <typename Form>
-    Form* find() const {
+    Form* find() const
+    {
         return qobject_cast<Form*>(window(Form::kRole));
     }
 

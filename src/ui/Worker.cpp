@@ -16,7 +16,8 @@ class WorkerControl {
 public:
     explicit WorkerControl(QObject* target) : target(target) {}
 
-    void stop() {
+    void stop()
+    {
         {
             std::lock_guard lock(mutex);
             stopRequested = true;
@@ -34,17 +35,20 @@ public:
 
 WorkerContext::WorkerContext(std::shared_ptr<WorkerControl> control) : control_(std::move(control)) {}
 
-bool WorkerContext::stopped() const {
+bool WorkerContext::stopped() const
+{
     std::lock_guard lock(control_->mutex);
     return control_->stopRequested;
 }
 
-bool WorkerContext::sleepFor(std::chrono::milliseconds duration) const {
+bool WorkerContext::sleepFor(std::chrono::milliseconds duration) const
+{
     std::unique_lock lock(control_->mutex);
     return !control_->wake.wait_for(lock, duration, [this] { return control_->stopRequested; });
 }
 
-void WorkerContext::handOver(std::function<void()> effect) const {
+void WorkerContext::handOver(std::function<void()> effect) const
+{
     if (stopped())
         return;
     QCoreApplication* app = QCoreApplication::instance();
@@ -68,14 +72,21 @@ void WorkerContext::handOver(std::function<void()> effect) const {
 
 WorkerHandle::WorkerHandle(std::shared_ptr<WorkerControl> control) : control_(std::move(control)) {}
 
-void WorkerHandle::stop() { control_->stop(); }
+void WorkerHandle::stop()
+{
+    control_->stop();
+}
 
-bool WorkerHandle::stopped() const {
+bool WorkerHandle::stopped() const
+{
     std::lock_guard lock(control_->mutex);
     return control_->stopRequested;
 }
 
-bool WorkerHandle::running() const { return !control_->finished.load(); }
+bool WorkerHandle::running() const
+{
+    return !control_->finished.load();
+}
 
 namespace {
 
@@ -85,12 +96,14 @@ class WorkerThreads {
 public:
     // Never destroyed: a worker left running by a test or tool that did not wait for it may
     // still report its end while the process exits.
-    static WorkerThreads& instance() {
+    static WorkerThreads& instance()
+    {
         static auto* threads = new WorkerThreads;
         return *threads;
     }
 
-    void add(std::shared_ptr<WorkerControl> control, std::thread thread) {
+    void add(std::shared_ptr<WorkerControl> control, std::thread thread)
+    {
         std::vector<std::thread> ended;
         {
             std::lock_guard lock(mutex_);
@@ -101,12 +114,14 @@ public:
     }
 
     // Called by the thread itself as its very last step.
-    void ended() {
+    void ended()
+    {
         std::lock_guard lock(mutex_);
         endedCondition_.notify_all();
     }
 
-    bool stopAllAndWait(std::chrono::milliseconds bound) {
+    bool stopAllAndWait(std::chrono::milliseconds bound)
+    {
         std::vector<std::thread> ended;
         bool allEnded;
         {
@@ -120,7 +135,8 @@ public:
         return allEnded;
     }
 
-    int running() {
+    int running()
+    {
         std::lock_guard lock(mutex_);
         return runningLocked();
     }
@@ -131,21 +147,25 @@ private:
         std::thread thread;
     };
 
-    int runningLocked() const {
+    int runningLocked() const
+    {
         return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
                                               [](const Entry& entry) { return !entry.control->finished.load(); }));
     }
 
-    void takeEndedLocked(std::vector<std::thread>& ended) {
-        const auto firstRunning = std::stable_partition(entries_.begin(), entries_.end(),
-                                                        [](const Entry& entry) { return !entry.control->finished.load(); });
+    void takeEndedLocked(std::vector<std::thread>& ended)
+    {
+        const auto firstRunning = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& entry) {
+            return !entry.control->finished.load();
+        });
         for (auto it = firstRunning; it != entries_.end(); ++it)
             ended.push_back(std::move(it->thread));
         entries_.erase(firstRunning, entries_.end());
     }
 
     // Outside the lock: a thread that has just marked itself finished still takes it once.
-    static void joinAll(std::vector<std::thread>& threads) {
+    static void joinAll(std::vector<std::thread>& threads)
+    {
         for (std::thread& thread : threads)
             thread.join();
     }
@@ -157,7 +177,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<WorkerHandle> Worker::start(QObject* target, Body body) {
+std::shared_ptr<WorkerHandle> Worker::start(QObject* target, Body body)
+{
     auto control = std::make_shared<WorkerControl>(target);
     WorkerThreads& threads = WorkerThreads::instance();
     std::thread thread([control, body = std::move(body), &threads]() mutable {
@@ -178,10 +199,14 @@ std::shared_ptr<WorkerHandle> Worker::start(QObject* target, Body body) {
     return std::shared_ptr<WorkerHandle>(new WorkerHandle(control));
 }
 
-bool Worker::stopAllAndWait(std::chrono::milliseconds bound) {
+bool Worker::stopAllAndWait(std::chrono::milliseconds bound)
+{
     return WorkerThreads::instance().stopAllAndWait(bound);
 }
 
-int Worker::runningCount() { return WorkerThreads::instance().running(); }
+int Worker::runningCount()
+{
+    return WorkerThreads::instance().running();
+}
 
 }  // namespace qz

@@ -9,13 +9,23 @@ namespace qz::test {
 
 ServerProcess::ServerProcess() = default;
 
-ServerProcess::~ServerProcess() { stop(); }
+ServerProcess::~ServerProcess()
+{
+    stop();
+}
 
-QString ServerProcess::databasePath() const { return dir_.filePath(QStringLiteral("qzserver.db")); }
+QString ServerProcess::databasePath() const
+{
+    return dir_.filePath(QStringLiteral("qzserver.db"));
+}
 
-QString ServerProcess::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+QString ServerProcess::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
 
-bool ServerProcess::start(const QStringList& extraArguments) {
+bool ServerProcess::start(const QStringList& extraArguments)
+{
     QStringList arguments{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"),
                           databasePath()};
     arguments << extraArguments;
@@ -46,7 +56,8 @@ bool ServerProcess::start(const QStringList& extraArguments) {
     return false;
 }
 
-void ServerProcess::stop() {
+void ServerProcess::stop()
+{
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.terminate();

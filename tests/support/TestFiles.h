@@ -47,4 +47,4 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-} // namespace qz::test
+}  // namespace qz::test

@@ -29,7 +29,7 @@ int fail(std::FILE* err, int code, const QString& message)
     return code;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<ServiceAddress> QzCall::parseHost(const QString& text, int defaultPort)
 {
@@ -89,11 +89,13 @@ int QzCall::run(const QStringList& arguments, std::FILE* out, std::FILE* err)
         "Arguments follow the operation's parameters in order (see --list); an empty argument is \"\"."));
     // Arguments such as a negative idx must not be read as options.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption hostOption(
-        QStringLiteral("host"),
-        QStringLiteral("Service host and port (default %1:%2).").arg(QStringLiteral(QZ_SERVICE_HOST)).arg(QZ_SERVICE_PORT),
-        QStringLiteral("HOST[:PORT]"));
-    const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the operations and their parameters."));
+    const QCommandLineOption hostOption(QStringLiteral("host"),
+                                        QStringLiteral("Service host and port (default %1:%2).")
+                                            .arg(QStringLiteral(QZ_SERVICE_HOST))
+                                            .arg(QZ_SERVICE_PORT),
+                                        QStringLiteral("HOST[:PORT]"));
+    const QCommandLineOption listOption(QStringLiteral("list"),
+                                        QStringLiteral("List the operations and their parameters."));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Show this help."));
     parser.addOption(hostOption);
@@ -121,7 +123,10 @@ int QzCall::run(const QStringList& arguments, std::FILE* out, std::FILE* err)
         return fail(err, Usage, QStringLiteral("no operation named %1 (try --list)").arg(operation));
     if (positional.size() != qsizetype(op->params.size()))
         return fail(err, Usage,
-                    QStringLiteral("%1 takes %2 arguments, not %3").arg(operation).arg(op->params.size()).arg(positional.size()));
+                    QStringLiteral("%1 takes %2 arguments, not %3")
+                        .arg(operation)
+                        .arg(op->params.size())
+                        .arg(positional.size()));
 
     ServiceAddress address{QStringLiteral(QZ_SERVICE_HOST), QZ_SERVICE_PORT};
     if (parser.isSet(hostOption)) {
@@ -142,4 +147,4 @@ int QzCall::run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     }
 }
 
-} // namespace qz
+}  // namespace qz

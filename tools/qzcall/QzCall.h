@@ -28,4 +28,4 @@ public:
     static QString operationList();
 };
 
-} // namespace qz
+}  // namespace qz

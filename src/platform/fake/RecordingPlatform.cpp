@@ -107,8 +107,7 @@ bool RecordingPlatform::OpenAddress(const QString& address)
     return openResult_;
 }
 
-bool RecordingPlatform::StartProgram(const QString& program, const QStringList& arguments,
-                                     const QString& workingFolder)
+bool RecordingPlatform::StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
 {
     Record({RequestKind::StartProgram, program, arguments, workingFolder, {}, false});
     const QMutexLocker locker(&mutex_);
@@ -149,4 +148,4 @@ void RecordingPlatform::Record(Request request)
     requests_.append(std::move(request));
 }
 
-} // namespace qz
+}  // namespace qz

@@ -16,12 +16,12 @@ namespace qz {
 class RecordingPlatform : public Platform {
 public:
     enum class RequestKind {
-        SingleInstance,         // target: the lock name
-        StartProgram,           // target, arguments, workingFolder
-        OpenAddress,            // target: the address
-        OpenInInternetExplorer, // target: the address
-        PlayWav,                // target: the file path
-        SetAlwaysOnTop,         // window (target: its object name), onTop
+        SingleInstance,          // target: the lock name
+        StartProgram,            // target, arguments, workingFolder
+        OpenAddress,             // target: the address
+        OpenInInternetExplorer,  // target: the address
+        PlayWav,                 // target: the file path
+        SetAlwaysOnTop,          // window (target: its object name), onTop
         Shutdown,
     };
 
@@ -56,8 +56,7 @@ public:
     QString FindQvodPlayer() override;
     bool OpenInInternetExplorer(const QString& address) override;
     bool OpenAddress(const QString& address) override;
-    bool StartProgram(const QString& program, const QStringList& arguments,
-                      const QString& workingFolder) override;
+    bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
     void PlayWav(const QString& filePath) override;
     bool IsForegroundWindow(const QWidget* window) const override;
     void SetAlwaysOnTop(QWidget* window, bool onTop) override;
@@ -78,4 +77,4 @@ private:
     const QWidget* foregroundWindow_ = nullptr;
 };
 
-} // namespace qz
+}  // namespace qz

@@ -34,14 +34,14 @@ QString SafeFileName(const QString& name)
 {
     QString safe;
     for (QChar c : name) {
-        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                           (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
+                           || c == u'_';
         safe.append(plain ? c : QChar(u'_'));
     }
     return safe.isEmpty() ? QStringLiteral("_") : safe;
 }
 
-} // namespace
+}  // namespace
 
 LinuxPlatform::Settings LinuxPlatform::BuildSettings()
 {
@@ -51,15 +51,9 @@ LinuxPlatform::Settings LinuxPlatform::BuildSettings()
     return settings;
 }
 
-LinuxPlatform::LinuxPlatform()
-    : LinuxPlatform(BuildSettings())
-{
-}
+LinuxPlatform::LinuxPlatform() : LinuxPlatform(BuildSettings()) {}
 
-LinuxPlatform::LinuxPlatform(Settings settings)
-    : settings_(std::move(settings))
-{
-}
+LinuxPlatform::LinuxPlatform(Settings settings) : settings_(std::move(settings)) {}
 
 LinuxPlatform::~LinuxPlatform()
 {
@@ -106,8 +100,7 @@ bool LinuxPlatform::OpenAddress(const QString& address)
     return StartHelper(fallback, {address}, QFileInfo(fallback).absolutePath());
 }
 
-bool LinuxPlatform::StartProgram(const QString& program, const QStringList& arguments,
-                                 const QString& workingFolder)
+bool LinuxPlatform::StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
 {
     if (program.isEmpty())
         return false;
@@ -139,8 +132,7 @@ bool LinuxPlatform::RequestShutdown()
     return StartHelper(QStringLiteral("systemctl"), {QStringLiteral("poweroff")}, QString());
 }
 
-bool LinuxPlatform::StartHelper(const QString& program, const QStringList& arguments,
-                                const QString& workingFolder)
+bool LinuxPlatform::StartHelper(const QString& program, const QStringList& arguments, const QString& workingFolder)
 {
     if (settings_.startDetached)
         return settings_.startDetached(program, arguments, workingFolder);
@@ -169,7 +161,8 @@ WavPlayer* LinuxPlatform::SharedWavPlayer()
             player->setParent(app);
         } else {
             player->moveToThread(app->thread());
-            QMetaObject::invokeMethod(app, [player, app] { player->setParent(app); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [player, app] { player->setParent(app); }, Qt::QueuedConnection);
         }
         wavPlayer_ = player;
     }
@@ -181,4 +174,4 @@ std::unique_ptr<Platform> CreateNativePlatform()
     return std::make_unique<LinuxPlatform>();
 }
 
-} // namespace qz
+}  // namespace qz

@@ -19,14 +19,14 @@ class WavPlayer;
 class LinuxPlatform : public Platform {
 public:
     // Starts a program detached; the same contract as Platform::StartProgram.
-    using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments,
-                                              const QString& workingFolder)>;
+    using ProgramStarter =
+        std::function<bool(const QString& program, const QStringList& arguments, const QString& workingFolder)>;
 
     struct Settings {
-        QString runtimeFolder;       // folder of the single-instance locks; empty: the user's runtime folder
-        QString qvodFallbackPath;    // player path when none is on PATH
-        QString browserFallbackPath; // browser started when xdg-open cannot be
-        ProgramStarter startDetached; // how the browser and the shutdown are started; empty: StartProgram
+        QString runtimeFolder;         // folder of the single-instance locks; empty: the user's runtime folder
+        QString qvodFallbackPath;      // player path when none is on PATH
+        QString browserFallbackPath;   // browser started when xdg-open cannot be
+        ProgramStarter startDetached;  // how the browser and the shutdown are started; empty: StartProgram
     };
 
     // Settings of the build (QZ_QVOD_FALLBACK_PATH, QZ_BROWSER_FALLBACK_PATH).
@@ -40,8 +40,7 @@ public:
     QString FindQvodPlayer() override;
     bool OpenInInternetExplorer(const QString& address) override;
     bool OpenAddress(const QString& address) override;
-    bool StartProgram(const QString& program, const QStringList& arguments,
-                      const QString& workingFolder) override;
+    bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
     void PlayWav(const QString& filePath) override;
     bool IsForegroundWindow(const QWidget* window) const override;
     void SetAlwaysOnTop(QWidget* window, bool onTop) override;
@@ -53,9 +52,9 @@ private:
     WavPlayer* SharedWavPlayer();
 
     Settings settings_;
-    QMutex mutex_; // guards locks_ and wavPlayer_
+    QMutex mutex_;  // guards locks_ and wavPlayer_
     std::map<QString, std::unique_ptr<SingleInstanceLock>> locks_;
     QPointer<WavPlayer> wavPlayer_;
 };
 
-} // namespace qz
+}  // namespace qz

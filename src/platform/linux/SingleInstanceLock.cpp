@@ -28,12 +28,9 @@ void WriteProcessId(int fd)
     [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0);
 }
 
-} // namespace
+}  // namespace
 
-SingleInstanceLock::SingleInstanceLock(QString filePath)
-    : filePath_(std::move(filePath))
-{
-}
+SingleInstanceLock::SingleInstanceLock(QString filePath) : filePath_(std::move(filePath)) {}
 
 SingleInstanceLock::~SingleInstanceLock()
 {
@@ -78,4 +75,4 @@ void SingleInstanceLock::Release()
     }
 }
 
-} // namespace qz
+}  // namespace qz

@@ -11,9 +11,9 @@ namespace qz {
 class SingleInstanceLock {
 public:
     enum class State {
-        Acquired,      // this object holds the lock
-        HeldByAnother, // another open of the file (normally another process) holds it
-        Unavailable,   // the file could not be opened or locked at all
+        Acquired,       // this object holds the lock
+        HeldByAnother,  // another open of the file (normally another process) holds it
+        Unavailable,    // the file could not be opened or locked at all
     };
 
     explicit SingleInstanceLock(QString filePath);
@@ -33,4 +33,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace qz
+}  // namespace qz

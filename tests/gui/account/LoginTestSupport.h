@@ -29,10 +29,12 @@ public:
         QString caption;
     };
 
-    void inform(QWidget*, const QString& text, const QString& caption) override {
+    void inform(QWidget*, const QString& text, const QString& caption) override
+    {
         shown.append({false, text, caption});
     }
-    bool ask(QWidget*, const QString& text, const QString& caption) override {
+    bool ask(QWidget*, const QString& text, const QString& caption) override
+    {
         shown.append({true, text, caption});
         return answers.isEmpty() ? false : answers.takeFirst();
     }
@@ -43,13 +45,15 @@ public:
 
 class LoginFixture {
 public:
-    LoginFixture() : scopedPlatform_(platform) {
+    LoginFixture() : scopedPlatform_(platform)
+    {
         QDir(folder.path()).mkdir(QStringLiteral("set"));
         setAppDirForTesting(folder.path());
         setDialogs(&dialogs);
         clientState().setCredentials(QString(), QString());
     }
-    ~LoginFixture() {
+    ~LoginFixture()
+    {
         setDialogs(nullptr);
         setAppDirForTesting(QString());
         clientState().setCredentials(QString(), QString());
@@ -68,18 +72,26 @@ private:
 };
 
 template <typename T>
-T* control(const QWidget& window, const char* name) {
+T* control(const QWidget& window, const char* name)
+{
     T* found = window.findChild<T*>(QLatin1String(name));
     if (!found)
         qFatal("no control %s", name);
     return found;
 }
 
-inline QLineEdit* field(const QWidget& window, const char* name) { return control<QLineEdit>(window, name); }
-inline QString statusText(const QWidget& window) { return control<QLabel>(window, "Label2")->text(); }
+inline QLineEdit* field(const QWidget& window, const char* name)
+{
+    return control<QLineEdit>(window, name);
+}
+inline QString statusText(const QWidget& window)
+{
+    return control<QLabel>(window, "Label2")->text();
+}
 
 // Types `text` into the field as a user would, replacing what was there.
-inline void fill(const QWidget& window, const char* name, const QString& text) {
+inline void fill(const QWidget& window, const char* name, const QString& text)
+{
     QLineEdit* edit = field(window, name);
     edit->clear();
     // One key press per character, Chinese and surrogate pairs included (keyClicks takes Latin-1).
@@ -90,28 +102,33 @@ inline void fill(const QWidget& window, const char* name, const QString& text) {
     }
 }
 
-inline void click(const QWidget& window, const char* name) {
+inline void click(const QWidget& window, const char* name)
+{
     QTest::mouseClick(control<QPushButton>(window, name), Qt::LeftButton);
 }
 
-inline void showTab(const QWidget& window, int index) {
+inline void showTab(const QWidget& window, int index)
+{
     control<QTabWidget>(window, "PageControl1")->setCurrentIndex(index);
 }
 
-inline void signIn(const QWidget& window, const QString& userName, const QString& password) {
+inline void signIn(const QWidget& window, const QString& userName, const QString& password)
+{
     showTab(window, 0);
     fill(window, "LabeledEdit1", userName);
     fill(window, "LabeledEdit2", password);
     click(window, "Button1");
 }
 
-inline void fillRegistration(const QWidget& window, const QStringList& values) {
+inline void fillRegistration(const QWidget& window, const QStringList& values)
+{
     const char* names[] = {"LabeledEdit3", "LabeledEdit4", "LabeledEdit5", "LabeledEdit6", "LabeledEdit7"};
     for (int i = 0; i < 5; ++i)
         fill(window, names[i], values.value(i));
 }
 
-inline void fillPasswordChange(const QWidget& window, const QStringList& values) {
+inline void fillPasswordChange(const QWidget& window, const QStringList& values)
+{
     const char* names[] = {"LabeledEdit8", "LabeledEdit9", "LabeledEdit10", "LabeledEdit11"};
     for (int i = 0; i < 4; ++i)
         fill(window, names[i], values.value(i));

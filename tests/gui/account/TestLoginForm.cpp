@@ -27,13 +27,15 @@ const QString kSignInBusy = u"服务器繁忙,请稍后再试。"_s;
 const QString kFormBusy = u"服务器繁忙，请稍后重试。"_s;
 
 // A loopback port nobody listens on: every call made there fails at once.
-int deadPort() {
+int deadPort()
+{
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
 
-QStringList keyLines(const QString& path) {
+QStringList keyLines(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -45,14 +47,16 @@ QStringList keyLines(const QString& path) {
     return lines;
 }
 
-void sendMouse(QWidget* target, QEvent::Type type, QPoint globalPos) {
+void sendMouse(QWidget* target, QEvent::Type type, QPoint globalPos)
+{
     const QPoint local = target->mapFromGlobal(globalPos);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(local), QPointF(globalPos), Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 
-QStringList texts(const QList<ScriptedDialogs::Shown>& shown) {
+QStringList texts(const QList<ScriptedDialogs::Shown>& shown)
+{
     QStringList result;
     for (const auto& box : shown)
         result << box.text;
@@ -67,14 +71,16 @@ class TestLoginForm : public QObject {
 private slots:
     void initTestCase() { qz::ServiceProxy::setDefaultAddress({u"127.0.0.1"_s, deadPort()}); }
 
-    void windowAsDesigned() {
+    void windowAsDesigned()
+    {
         LoginFixture fixture;
         TFormlogin window(kVersion);
         QCOMPARE(window.windowTitle(), u"会员登录"_s);
         QCOMPARE(window.size(), QSize(523, 408));
         QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
         const QRect screen = window.screen()->geometry();
-        QCOMPARE(window.pos(), QPoint(screen.x() + (screen.width() - 523) / 2, screen.y() + (screen.height() - 408) / 2));
+        QCOMPARE(window.pos(),
+                 QPoint(screen.x() + (screen.width() - 523) / 2, screen.y() + (screen.height() - 408) / 2));
 
         auto* tabs = control<QTabWidget>(window, "PageControl1");
         QCOMPARE(tabs->count(), 3);
@@ -116,7 +122,8 @@ private slots:
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(Qt::red));
     }
 
-    void shortInputIsRefusedWithoutACall_data() {
+    void shortInputIsRefusedWithoutACall_data()
+    {
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("password");
         QTest::newRow("five-character name") << u"abcde"_s << u"secret12"_s;
@@ -124,7 +131,8 @@ private slots:
         QTest::newRow("five Chinese characters") << u"翠鸮快映用"_s << u"secret12"_s;
         QTest::newRow("nothing typed") << QString() << QString();
     }
-    void shortInputIsRefusedWithoutACall() {
+    void shortInputIsRefusedWithoutACall()
+    {
         QFETCH(QString, userName);
         QFETCH(QString, password);
         LoginFixture fixture;
@@ -139,7 +147,8 @@ private slots:
         QCOMPARE(qz::clientState().userName(), QString());
     }
 
-    void unreachableServiceLeavesTheWindowOpen() {
+    void unreachableServiceLeavesTheWindowOpen()
+    {
         LoginFixture fixture;
         TFormlogin window(kVersion);
         QSignalSpy signedIn(&window, &TFormlogin::signedIn);
@@ -154,20 +163,22 @@ private slots:
         QCOMPARE(qz::clientState().password(), QString());
     }
 
-    void registrationTab_data() {
+    void registrationTab_data()
+    {
         QTest::addColumn<QStringList>("fields");  // name, password, again, safecode, again
         QTest::addColumn<QString>("message");
         QTest::newRow("short safecode") << QStringList{"abcdef", "123456", "123456", "safe1", "safe1"} << kTooShort;
-        QTest::newRow("passwords differ in case") << QStringList{"abcdef", "Secret", "secret", "safe12", "safe12"}
-                                                  << u"两次输入的密码不同,请重新输入。"_s;
+        QTest::newRow("passwords differ in case")
+            << QStringList{"abcdef", "Secret", "secret", "safe12", "safe12"} << u"两次输入的密码不同,请重新输入。"_s;
         QTest::newRow("both differ") << QStringList{"abcdef", "123456", "654321", "safe12", "safe21"}
                                      << u"两次输入的密码不同,请重新输入。"_s;
-        QTest::newRow("safecodes differ") << QStringList{"abcdef", "123456", "123456", "safe12", "safe21"}
-                                          << u"两次输入的安全码不同,请重新输入。"_s;
-        QTest::newRow("valid, service unreachable") << QStringList{"abcdef", "123456", "123456", "safe12", "safe12"}
-                                                    << kFormBusy;
+        QTest::newRow("safecodes differ")
+            << QStringList{"abcdef", "123456", "123456", "safe12", "safe21"} << u"两次输入的安全码不同,请重新输入。"_s;
+        QTest::newRow("valid, service unreachable")
+            << QStringList{"abcdef", "123456", "123456", "safe12", "safe12"} << kFormBusy;
     }
-    void registrationTab() {
+    void registrationTab()
+    {
         QFETCH(QStringList, fields);
         QFETCH(QString, message);
         LoginFixture fixture;
@@ -182,15 +193,17 @@ private slots:
         QVERIFY(!QFile::exists(fixture.settingsPath()));
     }
 
-    void passwordTab_data() {
+    void passwordTab_data()
+    {
         QTest::addColumn<QStringList>("fields");  // name, safecode, new password, again
         QTest::addColumn<QString>("message");
         QTest::newRow("short name") << QStringList{"abcde", "safe12", "newpw1", "newpw1"} << kTooShort;
-        QTest::newRow("new passwords differ") << QStringList{"abcdef", "safe12", "newpw1", "NEWPW1"}
-                                              << u"两次输入的新密码不同,请重新输入。"_s;
+        QTest::newRow("new passwords differ")
+            << QStringList{"abcdef", "safe12", "newpw1", "NEWPW1"} << u"两次输入的新密码不同,请重新输入。"_s;
         QTest::newRow("valid, service unreachable") << QStringList{"abcdef", "safe12", "newpw1", "newpw1"} << kFormBusy;
     }
-    void passwordTab() {
+    void passwordTab()
+    {
         QFETCH(QStringList, fields);
         QFETCH(QString, message);
         LoginFixture fixture;
@@ -202,7 +215,8 @@ private slots:
         QCOMPARE(texts(fixture.dialogs.shown), QStringList{message});
     }
 
-    void cancelEmptiesItsTab_data() {
+    void cancelEmptiesItsTab_data()
+    {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("tab");
         QTest::addColumn<QStringList>("emptied");
@@ -213,7 +227,8 @@ private slots:
         QTest::newRow("password") << u"Button6"_s << 2
                                   << QStringList{"LabeledEdit8", "LabeledEdit9", "LabeledEdit10", "LabeledEdit11"};
     }
-    void cancelEmptiesItsTab() {
+    void cancelEmptiesItsTab()
+    {
         QFETCH(QString, button);
         QFETCH(int, tab);
         QFETCH(QStringList, emptied);
@@ -232,7 +247,8 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
-    void enterPressesTheButtonOfTheTabInFront_data() {
+    void enterPressesTheButtonOfTheTabInFront_data()
+    {
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("message");
@@ -240,7 +256,8 @@ private slots:
         QTest::newRow("registration") << 1 << u"LabeledEdit3"_s << u"两次输入的密码不同,请重新输入。"_s;
         QTest::newRow("password") << 2 << u"LabeledEdit8"_s << u"两次输入的新密码不同,请重新输入。"_s;
     }
-    void enterPressesTheButtonOfTheTabInFront() {
+    void enterPressesTheButtonOfTheTabInFront()
+    {
         QFETCH(int, tab);
         QFETCH(QString, focus);
         QFETCH(QString, message);
@@ -259,7 +276,8 @@ private slots:
         QCOMPARE(QFile::exists(fixture.settingsPath()), tab == 0);  // only "登录" writes the file
     }
 
-    void escapeDoesNotCloseTheWindow() {
+    void escapeDoesNotCloseTheWindow()
+    {
         LoginFixture fixture;
         TFormlogin window(kVersion);
         window.show();
@@ -268,7 +286,8 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
-    void closeButtonRejectsWithoutUser() {
+    void closeButtonRejectsWithoutUser()
+    {
         LoginFixture fixture;
         TFormlogin window(kVersion);
         QSignalSpy finished(&window, &QDialog::finished);
@@ -292,7 +311,8 @@ private slots:
         QCOMPARE(qz::clientState().userName(), QString());
     }
 
-    void draggingMovesTheWindow_data() {
+    void draggingMovesTheWindow_data()
+    {
         QTest::addColumn<QString>("handle");  // empty: the window's own background
         QTest::addColumn<bool>("moves");
         for (const char* name : {"Image1", "Label1", "Image4", "Image5", "Label10", "Label11", "Label12", "Label13"})
@@ -300,7 +320,8 @@ private slots:
         QTest::newRow("background") << QString() << true;
         QTest::newRow("close button") << u"Image2"_s << false;
     }
-    void draggingMovesTheWindow() {
+    void draggingMovesTheWindow()
+    {
         QFETCH(QString, handle);
         QFETCH(bool, moves);
         LoginFixture fixture;
@@ -320,7 +341,8 @@ private slots:
         QCOMPARE(window.pos(), moves ? before + QPoint(30, 20) : before);
     }
 
-    void rememberedCredentialsReachTheNextWindow_data() {
+    void rememberedCredentialsReachTheNextWindow_data()
+    {
         QTest::addColumn<bool>("rememberName");
         QTest::addColumn<bool>("rememberPassword");
         QTest::addColumn<QString>("userName");
@@ -335,13 +357,14 @@ private slots:
                                    << QStringList{"chk1=1", "chk2=0", "uName=cuixiao01"};
         QTest::newRow("neither") << false << false << u"cuixiao01"_s << u"secret12"_s
                                  << QStringList{"chk1=0", "chk2=0"};
-        QTest::newRow("five-character name still stored") << true << true << u"abcde"_s << u"密码123"_s
-                                                           << QStringList{"chk1=1", "chk2=1", "uName=abcde",
-                                                                          hex(u"密码123"_s)};
+        QTest::newRow("five-character name still stored")
+            << true << true << u"abcde"_s << u"密码123"_s
+            << QStringList{"chk1=1", "chk2=1", "uName=abcde", hex(u"密码123"_s)};
         QTest::newRow("spaces kept") << true << false << u" cuixiao "_s << u"secret12"_s
                                      << QStringList{"chk1=1", "chk2=0", "uName=\" cuixiao \""};
     }
-    void rememberedCredentialsReachTheNextWindow() {
+    void rememberedCredentialsReachTheNextWindow()
+    {
         QFETCH(bool, rememberName);
         QFETCH(bool, rememberPassword);
         QFETCH(QString, userName);
@@ -364,7 +387,8 @@ private slots:
         QCOMPARE(field(next, "LabeledEdit2")->text(), rememberPassword ? password : QString());
     }
 
-    void clearedTickForgetsAtTheNextClick() {
+    void clearedTickForgetsAtTheNextClick()
+    {
         LoginFixture fixture;
         {
             TFormlogin first(kVersion);
@@ -379,13 +403,15 @@ private slots:
         QCOMPARE(keyLines(fixture.settingsPath()), (QStringList{"chk1=1", "chk2=0", "uName=cuixiao01"}));
     }
 
-    void damagedRememberedPasswordGivesAnEmptyField_data() {
+    void damagedRememberedPasswordGivesAnEmptyField_data()
+    {
         QTest::addColumn<QByteArray>("uPass");
         QTest::newRow("not hexadecimal") << QByteArray("G0B1E2");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("missing") << QByteArray("<none>");
     }
-    void damagedRememberedPasswordGivesAnEmptyField() {
+    void damagedRememberedPasswordGivesAnEmptyField()
+    {
         QFETCH(QByteArray, uPass);
         LoginFixture fixture;
         QFile file(fixture.settingsPath());

@@ -19,7 +19,8 @@ namespace {
 
 const QString kVersion = u"3.073"_s;
 
-QVariant evaluate(qz::HtmlView& view, const QString& script) {
+QVariant evaluate(qz::HtmlView& view, const QString& script)
+{
     QVariant result;
     bool done = false;
     view.runScript(script, [&](const QVariant& value) {
@@ -42,7 +43,8 @@ class TestLoginFormService : public QObject {
     // A fresh account name for every test, so the tests share one server.
     QString newName() { return u"login%1"_s.arg(++accounts_, 3, 10, QLatin1Char('0')); }
 
-    static void registerDirectly(const QString& name, const QString& password, const QString& safecode) {
+    static void registerDirectly(const QString& name, const QString& password, const QString& safecode)
+    {
         const QString reply = qz::ServiceProxy().userReg(name, password, safecode, QString());
         QVERIFY2(qz::ServiceProxy().UserLogin(name, password, kVersion).contains(u"功"_s), qPrintable(reply));
     }
@@ -50,7 +52,8 @@ class TestLoginFormService : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(server_.start(), qPrintable(server_.errorText())); }
 
-    void signInFillsTheRunStateAndCloses() {
+    void signInFillsTheRunStateAndCloses()
+    {
         LoginFixture fixture;
         const QString name = newName();
         registerDirectly(name, u"secret12"_s, u"safe1234"_s);
@@ -73,7 +76,8 @@ private slots:
         QVERIFY(fixture.dialogs.shown.isEmpty());
     }
 
-    void refusalIsShownWhole() {
+    void refusalIsShownWhole()
+    {
         LoginFixture fixture;
         const QString name = newName();
         registerDirectly(name, u"secret12"_s, u"safe1234"_s);
@@ -94,13 +98,15 @@ private slots:
         QCOMPARE(signedIn.count(), 1);
     }
 
-    void retiredVersionOffersTheUpdater_data() {
+    void retiredVersionOffersTheUpdater_data()
+    {
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("status");
         QTest::newRow("yes starts the updater") << true << QString();
         QTest::newRow("no explains") << false << u"您使用的版本已经停用，请使用最新版程序。"_s;
     }
-    void retiredVersionOffersTheUpdater() {
+    void retiredVersionOffersTheUpdater()
+    {
         QFETCH(bool, yes);
         QFETCH(QString, status);
         LoginFixture fixture;
@@ -134,7 +140,8 @@ private slots:
         QCOMPARE(qz::clientState().userName(), QString());
     }
 
-    void registrationTabCreatesTheAccount() {
+    void registrationTabCreatesTheAccount()
+    {
         LoginFixture fixture;
         // What the service says to a successful registration, learnt from another account.
         const QString registered = qz::ServiceProxy().userReg(newName(), u"secret12"_s, u"safe1234"_s, QString());
@@ -161,7 +168,8 @@ private slots:
         QCOMPARE(qz::clientState().userName(), QString());
     }
 
-    void passwordTabChangesThePassword() {
+    void passwordTabChangesThePassword()
+    {
         LoginFixture fixture;
         // What the service says to a changed password, learnt from another account.
         const QString other = newName();
@@ -179,8 +187,7 @@ private slots:
         fillPasswordChange(window, {name, u"safe1234"_s, u"newpass1"_s, u"newpass1"_s});
         click(window, "Button5");
         QCOMPARE(fixture.dialogs.shown.size(), 2);
-        QCOMPARE(fixture.dialogs.shown[0].text,
-                 qz::ServiceProxy().ChangePass(name, u"wrongsafe"_s, u"newpass1"_s));
+        QCOMPARE(fixture.dialogs.shown[0].text, qz::ServiceProxy().ChangePass(name, u"wrongsafe"_s, u"newpass1"_s));
         QCOMPARE(fixture.dialogs.shown[1].text, changed);
         QCOMPARE(qz::clientState().userName(), QString());
 
@@ -192,7 +199,8 @@ private slots:
         QCOMPARE(qz::clientState().password(), u"newpass1"_s);
     }
 
-    void bannerShowsTheServicePageWithoutChrome() {
+    void bannerShowsTheServicePageWithoutChrome()
+    {
         LoginFixture fixture;
         TFormlogin window(kVersion);
         auto* banner = control<qz::HtmlView>(window, "WebBrowser1");

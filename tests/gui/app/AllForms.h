@@ -26,18 +26,20 @@ namespace qz::test {
 
 // The registered window of a class.
 template <typename Form>
-Form* form() {
+Form* form()
+{
     return qz::windowRegistry().find<Form>();
 }
 
 // The window of class TForm<number> (0 for none).
-inline QWidget* formNumbered(int number) {
+inline QWidget* formNumbered(int number)
+{
     using R = qz::WindowRole;
     static const QList<std::pair<int, R>> roles{
-        {1, R::main},      {2, R::results},   {4, R::publish},         {5, R::publishedUpdate}, {6, R::chat},
-        {8, R::keywordPublish}, {9, R::report}, {10, R::emoticons},    {11, R::promoter},       {12, R::discBag},
-        {13, R::webPlayer}, {14, R::searchSettings}, {15, R::cloudFilms}, {16, R::shutdown},   {17, R::profile},
-        {18, R::watchHistory}, {19, R::playerPath}};
+        {1, R::main},           {2, R::results},         {4, R::publish},     {5, R::publishedUpdate}, {6, R::chat},
+        {8, R::keywordPublish}, {9, R::report},          {10, R::emoticons},  {11, R::promoter},       {12, R::discBag},
+        {13, R::webPlayer},     {14, R::searchSettings}, {15, R::cloudFilms}, {16, R::shutdown},       {17, R::profile},
+        {18, R::watchHistory},  {19, R::playerPath}};
     for (const auto& [n, role] : roles)
         if (n == number)
             return qz::windowRegistry().window(role);
@@ -45,7 +47,8 @@ inline QWidget* formNumbered(int number) {
 }
 
 // Every registered window, in the order of creation.
-inline QList<QWidget*> allForms() {
+inline QList<QWidget*> allForms()
+{
     QList<QWidget*> all;
     for (int i = 0; i < qz::kWindowRoleCount; ++i)
         all << qz::windowRegistry().window(static_cast<qz::WindowRole>(i));

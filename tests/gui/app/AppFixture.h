@@ -30,7 +30,8 @@ public:
     };
 
     void inform(QWidget*, const QString& text, const QString& caption) override { boxes << Box{false, text, caption}; }
-    bool ask(QWidget*, const QString& text, const QString& caption) override {
+    bool ask(QWidget*, const QString& text, const QString& caption) override
+    {
         boxes << Box{true, text, caption};
         return answers.isEmpty() ? false : answers.takeFirst();
     }
@@ -41,7 +42,8 @@ public:
 
 class AppFixture {
 public:
-    AppFixture() : scopedPlatform_(platform) {
+    AppFixture() : scopedPlatform_(platform)
+    {
         // The program's title (the default caption of its boxes) and standard texts.
         prepareApplication(*static_cast<QApplication*>(QCoreApplication::instance()));
         setAppDirForTesting(dir.path());
@@ -54,7 +56,8 @@ public:
         ServiceProxy::setDefaultAddress({QStringLiteral("127.0.0.1"), 1});
     }
 
-    ~AppFixture() {
+    ~AppFixture()
+    {
         destroyWindows();
         // The run's search outlives the windows: its worker and reply go with this run.
         SearchSession::instance().restartForTesting();
@@ -66,7 +69,8 @@ public:
 
     // The windows of a run in which `userName` signed in (nobody when empty).
     void createSignedIn(const QString& userName = QStringLiteral("cuixiao01"),
-                        const QString& password = QStringLiteral("secret01")) {
+                        const QString& password = QStringLiteral("secret01"))
+    {
         TForm1::setSignInRunnerForTesting([userName, password](TForm1& form) {
             if (userName.isEmpty())
                 return;

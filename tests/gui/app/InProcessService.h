@@ -1,9 +1,9 @@
 #pragma once
 // The service's own operations with a chosen configuration (newest version, play hosts), served
 // in this process on an ephemeral loopback port; every ServiceProxy of the process goes there.
-#include "front/ServiceFront.h"
 #include "ServiceProxy.h"
 #include "core/Service.h"
+#include "front/ServiceFront.h"
 #include "storage/SqliteStorage.h"
 
 #include <QTemporaryDir>
@@ -16,7 +16,8 @@ namespace qz::test {
 class InProcessService {
 public:
     explicit InProcessService(server::ServiceConfig config)
-        : storage_(dir_.filePath(QStringLiteral("qzserver.db")).toStdString()), service_(storage_, std::move(config)) {
+        : storage_(dir_.filePath(QStringLiteral("qzserver.db")).toStdString()), service_(storage_, std::move(config))
+    {
         server::FrontSettings settings;
         settings.listenHost = "127.0.0.1";
         settings.listenPort = 0;
@@ -27,7 +28,8 @@ public:
         thread_ = std::thread([this] { front_->run(); });
         ServiceProxy::setDefaultAddress({QStringLiteral("127.0.0.1"), port_});
     }
-    ~InProcessService() {
+    ~InProcessService()
+    {
         front_->stop();
         thread_.join();
     }

@@ -31,11 +31,15 @@ namespace {
 // The nine windows the close button hides, in their order, as TForm numbers.
 const QList<int> kTrayForms{2, 4, 5, 6, 8, 9, 10, 11, 12};
 
-QWidget* form(int number) { return qz::test::formNumbered(number); }
+QWidget* form(int number)
+{
+    return qz::test::formNumbered(number);
+}
 
 // Uses a control the way the user does: a menu item is triggered, a visible text link is
 // clicked, a picture button is clicked on its highlighted picture (the one under the mouse).
-void activate(TForm1* main, const QString& control) {
+void activate(TForm1* main, const QString& control)
+{
     if (auto* action = main->findChild<QAction*>(control)) {
         action->trigger();
         return;
@@ -58,14 +62,16 @@ private slots:
     void init() { app_ = std::make_unique<AppFixture>(); }
     void cleanup() { app_.reset(); }
 
-    void hideAllAndRestoreBringsBackExactlyWhatShowed_data() {
+    void hideAllAndRestoreBringsBackExactlyWhatShowed_data()
+    {
         QTest::addColumn<QList<int>>("showing");
         QTest::newRow("nothing besides the main window") << QList<int>{};
         QTest::newRow("results and chat board") << QList<int>{2, 6};
         QTest::newRow("every listed window") << kTrayForms;
         QTest::newRow("promoter page and disc bag") << QList<int>{11, 12};
     }
-    void hideAllAndRestoreBringsBackExactlyWhatShowed() {
+    void hideAllAndRestoreBringsBackExactlyWhatShowed()
+    {
         QFETCH(QList<int>, showing);
         app_->createSignedIn();
         TForm1* main = app_->main();
@@ -90,15 +96,20 @@ private slots:
 
     // Pressing the close or minimise picture brings its normal picture back at once; the click
     // must still land.
-    void pictureButtonsAnswerTheMouse_data() {
+    void pictureButtonsAnswerTheMouse_data()
+    {
         QTest::addColumn<QString>("normal");
         QTest::addColumn<QString>("highlighted");
         QTest::addColumn<int>("window");  // shown by the click; 0: the main window hides
-        QTest::newRow("close") << "Image13" << "Image14" << 0;
-        QTest::newRow("publish") << "Image2" << "Image3" << 4;
-        QTest::newRow("disc bag") << "Image5" << "Image20" << 12;
+        QTest::newRow("close") << "Image13"
+                               << "Image14" << 0;
+        QTest::newRow("publish") << "Image2"
+                                 << "Image3" << 4;
+        QTest::newRow("disc bag") << "Image5"
+                                  << "Image20" << 12;
     }
-    void pictureButtonsAnswerTheMouse() {
+    void pictureButtonsAnswerTheMouse()
+    {
         QFETCH(QString, normal);
         QFETCH(QString, highlighted);
         QFETCH(int, window);
@@ -119,7 +130,8 @@ private slots:
             QTRY_VERIFY(form(window)->isVisible());
     }
 
-    void windowMovesByItsStripsAndTexts_data() {
+    void windowMovesByItsStripsAndTexts_data()
+    {
         QTest::addColumn<QString>("handle");
         QTest::addColumn<bool>("moves");
         for (const char* name : {"Image12", "Image6", "Image15", "Image1", "Label1", "Label2", "Label3", "Label4"})
@@ -127,7 +139,8 @@ private slots:
         QTest::newRow("a link does not") << "Label5" << false;
         QTest::newRow("a picture button does not") << "Image2" << false;
     }
-    void windowMovesByItsStripsAndTexts() {
+    void windowMovesByItsStripsAndTexts()
+    {
         QFETCH(QString, handle);
         app_->createSignedIn();
         TForm1* main = app_->main();
@@ -145,7 +158,8 @@ private slots:
 
     // Only a held left button moves the window: the right one opens the menu, and a move after
     // the release (which may have gone to another window) leaves the window where it is.
-    void onlyAHeldLeftButtonMovesTheWindow_data() {
+    void onlyAHeldLeftButtonMovesTheWindow_data()
+    {
         QTest::addColumn<int>("button");
         QTest::addColumn<bool>("releaseSeen");  // false: the release went elsewhere
         QTest::addColumn<QPoint>("moved");
@@ -154,7 +168,8 @@ private slots:
         QTest::newRow("right") << int(Qt::RightButton) << true << QPoint();
         QTest::newRow("middle") << int(Qt::MiddleButton) << true << QPoint();
     }
-    void onlyAHeldLeftButtonMovesTheWindow() {
+    void onlyAHeldLeftButtonMovesTheWindow()
+    {
         QFETCH(int, button);
         QFETCH(bool, releaseSeen);
         QFETCH(QPoint, moved);
@@ -185,13 +200,15 @@ private slots:
 
     // Without a tray the tray menu opens wherever the window is right-clicked: its background,
     // strips, pictures, links and labels.
-    void withoutATrayARightClickAnywhereOpensTheTrayMenu_data() {
+    void withoutATrayARightClickAnywhereOpensTheTrayMenu_data()
+    {
         QTest::addColumn<QString>("control");
         for (const char* name : {"Image1", "Image12", "Image15", "Image6", "Image2", "Image13", "Label1", "Label4",
                                  "Label5", "Label8", "LinksRow", "Label17"})
             QTest::newRow(name) << name;
     }
-    void withoutATrayARightClickAnywhereOpensTheTrayMenu() {
+    void withoutATrayARightClickAnywhereOpensTheTrayMenu()
+    {
         QFETCH(QString, control);
         TForm1::setTrayAvailableForTesting(false);
         app_->createSignedIn();
@@ -214,7 +231,8 @@ private slots:
         QCOMPARE(main->pos(), before);
     }
 
-    void restoreWithoutHidingHidesTheListedWindows() {
+    void restoreWithoutHidingHidesTheListedWindows()
+    {
         app_->createSignedIn();
         TForm1* main = app_->main();
         for (int n : {2, 6, 12})
@@ -225,7 +243,8 @@ private slots:
             QVERIFY(!form(n)->isVisible());
     }
 
-    void withoutATrayTheCloseButtonMinimises() {
+    void withoutATrayTheCloseButtonMinimises()
+    {
         TForm1::setTrayAvailableForTesting(false);
         app_->createSignedIn();
         TForm1* main = app_->main();
@@ -238,15 +257,20 @@ private slots:
         QCOMPARE(main->contextMenuPolicy(), Qt::CustomContextMenu);
     }
 
-    void trayDoubleClickNeedsNameAndPassword_data() {
+    void trayDoubleClickNeedsNameAndPassword_data()
+    {
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("restores");
-        QTest::newRow("both") << "cuixiao01" << "secret01" << true;
-        QTest::newRow("no password") << "cuixiao01" << "" << false;
-        QTest::newRow("no name") << "" << "secret01" << false;
+        QTest::newRow("both") << "cuixiao01"
+                              << "secret01" << true;
+        QTest::newRow("no password") << "cuixiao01"
+                                     << "" << false;
+        QTest::newRow("no name") << ""
+                                 << "secret01" << false;
     }
-    void trayDoubleClickNeedsNameAndPassword() {
+    void trayDoubleClickNeedsNameAndPassword()
+    {
         QFETCH(QString, userName);
         QFETCH(QString, password);
         app_->createSignedIn();
@@ -260,7 +284,8 @@ private slots:
         QTEST(form(6)->isVisible(), "restores");
     }
 
-    void commandsShowTheirWindows_data() {
+    void commandsShowTheirWindows_data()
+    {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("window");
         QTest::newRow("云端影视 link") << "Label5" << 15;
@@ -275,7 +300,8 @@ private slots:
         QTest::newRow("disc-bag normal picture") << "Image5" << 12;
         QTest::newRow("我的盘包 menu") << "N14" << 12;
     }
-    void commandsShowTheirWindows() {
+    void commandsShowTheirWindows()
+    {
         QFETCH(QString, control);
         QFETCH(int, window);
         app_->createSignedIn();
@@ -286,7 +312,8 @@ private slots:
         QVERIFY(form(window)->isVisible());
     }
 
-    void togglesCloseAShowingWindow_data() {
+    void togglesCloseAShowingWindow_data()
+    {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("window");
         QTest::addColumn<QString>("title");
@@ -294,7 +321,8 @@ private slots:
         QTest::newRow("chat board") << "Image7" << 6 << "翠鸮聊天板";
         QTest::newRow("promoter page") << "N6" << 11 << "翠鸮快映推广员申请";
     }
-    void togglesCloseAShowingWindow() {
+    void togglesCloseAShowingWindow()
+    {
         QFETCH(QString, control);
         QFETCH(int, window);
         app_->createSignedIn();
@@ -308,7 +336,8 @@ private slots:
         QVERIFY(form(window)->isVisible());
     }
 
-    void promoterPageLoadsOnEveryShow() {
+    void promoterPageLoadsOnEveryShow()
+    {
         app_->createSignedIn();
         auto* promoter = qz::test::form<qz::TForm11>();
         QCOMPARE(static_cast<QWidget*>(promoter)->size(), QSize(735, 505));
@@ -326,12 +355,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, qz::test::kServerWait);
     }
 
-    void liveTelevisionOpensNormalAndCentred_data() {
+    void liveTelevisionOpensNormalAndCentred_data()
+    {
         QTest::addColumn<QString>("control");
         QTest::newRow("电视直播 link") << "Label6";
         QTest::newRow("翠鸮快映直播系统 menu") << "N12";
     }
-    void liveTelevisionOpensNormalAndCentred() {
+    void liveTelevisionOpensNormalAndCentred()
+    {
         QFETCH(QString, control);
         app_->createSignedIn();
         app_->main()->show();
@@ -348,21 +379,25 @@ private slots:
         QVERIFY(!window->isMaximized());
         QCOMPARE(window->size(), QSize(1020, 600));
         const QRect screen = window->screen()->geometry();
-        QCOMPARE(window->pos(), QPoint(screen.x() + (screen.width() - 1020) / 2, screen.y() + (screen.height() - 600) / 2));
+        QCOMPARE(window->pos(),
+                 QPoint(screen.x() + (screen.width() - 1020) / 2, screen.y() + (screen.height() - 600) / 2));
         QCOMPARE(window->windowTitle(), QStringLiteral("翠鸮快映电视直播-付费频道免费看！"));
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, qz::test::kServerWait);
         QCOMPARE(asked.first().toString(), QStringLiteral("http://127.0.0.1:1/tv.html"));
     }
 
-    void makersPagesOpenInTheBrowser_data() {
+    void makersPagesOpenInTheBrowser_data()
+    {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("address");
         const QUrl site(QStringLiteral(QZ_MAKER_SITE));
         const QUrl filmSite(QStringLiteral(QZ_FILM_SITE));
         QTest::newRow("官方网站") << "N1" << site.toString();
-        QTest::newRow("翠鸮电影网直播系统") << "N21" << filmSite.resolved(QUrl(QStringLiteral("/Plus/Live/"))).toString();
+        QTest::newRow("翠鸮电影网直播系统")
+            << "N21" << filmSite.resolved(QUrl(QStringLiteral("/Plus/Live/"))).toString();
     }
-    void makersPagesOpenInTheBrowser() {
+    void makersPagesOpenInTheBrowser()
+    {
         QFETCH(QString, control);
         app_->createSignedIn();
         activate(app_->main(), control);
@@ -372,7 +407,8 @@ private slots:
         QVERIFY(opened.first().target.endsWith(control == "N21" ? "/Plus/Live/" : "/"));
     }
 
-    void updateLinkStartsTheUpdaterWithoutAsking() {
+    void updateLinkStartsTheUpdaterWithoutAsking()
+    {
         app_->createSignedIn();
         app_->main()->Label16Click();
         const auto started = app_->platform.RequestsOf(RecordingPlatform::RequestKind::StartProgram);
@@ -383,14 +419,16 @@ private slots:
         QVERIFY(app_->dialogs.boxes.isEmpty());
     }
 
-    void updateButtonWithoutServiceSaysNothing() {
+    void updateButtonWithoutServiceSaysNothing()
+    {
         app_->createSignedIn();
         app_->main()->Image11Click();
         QVERIFY(app_->dialogs.boxes.isEmpty());
         QVERIFY(app_->platform.RequestsOf(RecordingPlatform::RequestKind::StartProgram).isEmpty());
     }
 
-    void signInFillsStatusTrayAndKeywordBox_data() {
+    void signInFillsStatusTrayAndKeywordBox_data()
+    {
         QTest::addColumn<QByteArray>("file");  // set/keyword.ini, code page 936; empty: no file
         QTest::addColumn<QStringList>("items");
         QTest::newRow("no history file") << QByteArray() << QStringList{};
@@ -398,7 +436,8 @@ private slots:
             << QByteArray("[main]\r\ncount=3\r\ncount0=\xb9\xa6\xb7\xf2\r\ncount1=abc\r\ncount2=\r\ncount3=xyz\r\n")
             << QStringList{QStringLiteral("功夫"), "abc", "xyz"};
     }
-    void signInFillsStatusTrayAndKeywordBox() {
+    void signInFillsStatusTrayAndKeywordBox()
+    {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, items);
         if (!file.isEmpty()) {
@@ -418,19 +457,22 @@ private slots:
         QCOMPARE(box->currentText(), items.value(0));
     }
 
-    void withoutSignInTheTrayIconStaysHidden() {
+    void withoutSignInTheTrayIconStaysHidden()
+    {
         app_->createSignedIn(QString());
         TForm1* main = app_->main();
         QVERIFY(!main->TrayIcon1()->isVisible());
         QCOMPARE(main->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("登录信息"));
     }
 
-    void clearingTheHistoryAsksFirst_data() {
+    void clearingTheHistoryAsksFirst_data()
+    {
         QTest::addColumn<bool>("yes");
         QTest::newRow("yes") << true;
         QTest::newRow("no") << false;
     }
-    void clearingTheHistoryAsksFirst() {
+    void clearingTheHistoryAsksFirst()
+    {
         QFETCH(bool, yes);
         const QString file = app_->path(QStringLiteral("set/keyword.ini"));
         QFile out(file);
@@ -452,7 +494,8 @@ private slots:
         QCOMPARE(QFile::exists(file), !yes);
     }
 
-    void exitAsksAndNoKeepsRunning() {
+    void exitAsksAndNoKeepsRunning()
+    {
         app_->createSignedIn();
         TForm1* main = app_->main();
         main->show();
@@ -464,7 +507,8 @@ private slots:
         QVERIFY(main->heartbeatWorker());
     }
 
-    void exitFromTheTrayClosesTheHiddenWindow() {
+    void exitFromTheTrayClosesTheHiddenWindow()
+    {
         app_->createSignedIn();
         TForm1* main = app_->main();
         main->show();
@@ -475,15 +519,16 @@ private slots:
         QVERIFY(!main->TrayIcon1()->isVisible());
     }
 
-    void trayMenuItemsInOrder() {
+    void trayMenuItemsInOrder()
+    {
         app_->createSignedIn();
         QMenu* menu = app_->main()->PopupMenu1();
         QCOMPARE(app_->main()->TrayIcon1()->contextMenu(), menu);
         QStringList items;
         for (QAction* a : menu->actions())
             items << a->objectName() + '=' + (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, QStringList({"N6=推广员申请及说明", "N7=-", "N16=定时关机", "N3=显示主界面", "N14=我的盘包", "N4=-",
-                                     "N8=清除搜索记录", "N11=搜索设置", "N5=-", "N17=观看历史", "N15=云端影视",
+        QCOMPARE(items, QStringList({"N6=推广员申请及说明", "N7=-", "N16=定时关机", "N3=显示主界面", "N14=我的盘包",
+                                     "N4=-", "N8=清除搜索记录", "N11=搜索设置", "N5=-", "N17=观看历史", "N15=云端影视",
                                      "N1=官方网站", "N10=电视直播", "N9=-", "N2=退出程序"}));
         QStringList live;
         for (QAction* a : menu->actions().at(12)->menu()->actions())
@@ -491,7 +536,8 @@ private slots:
         QCOMPARE(live, QStringList({"N12=翠鸮快映直播系统", "N13=-", "N21=翠鸮电影网直播系统"}));
     }
 
-    void windowLooksAsDesigned() {
+    void windowLooksAsDesigned()
+    {
         app_->createSignedIn();
         TForm1* main = app_->main();
         QCOMPARE(main->size(), QSize(708, 502));

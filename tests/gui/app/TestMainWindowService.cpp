@@ -32,13 +32,17 @@ const QString kOnline = QStringLiteral("在线");
 const QString kNotSignedIn = QString::fromUtf8(qz::server::reply::kNotSignedIn);
 
 // A registered account, signed in from this process's address.
-bool signIn(const QString& name, const QString& password) {
+bool signIn(const QString& name, const QString& password)
+{
     ServiceProxy proxy;
     proxy.userReg(name, password, QStringLiteral("safecode01"), QString());
     return proxy.UserLogin(name, password, QStringLiteral(QZ_CLIENT_VERSION)).contains(QStringLiteral("功"));
 }
 
-QString heartbeatReply(const QString& name) { return ServiceProxy().upstatus(name, QString(), QString()); }
+QString heartbeatReply(const QString& name)
+{
+    return ServiceProxy().upstatus(name, QString(), QString());
+}
 
 }  // namespace
 
@@ -47,19 +51,23 @@ class TestMainWindowService : public QObject {
     std::unique_ptr<AppFixture> app_;
     std::unique_ptr<ServerProcess> server_;
 
-    void startServer(const QStringList& arguments = {}) {
+    void startServer(const QStringList& arguments = {})
+    {
         server_ = std::make_unique<ServerProcess>();
-        QVERIFY2(server_->start(QStringList{QStringLiteral("--seed-demo")} + arguments), qPrintable(server_->errorText()));
+        QVERIFY2(server_->start(QStringList{QStringLiteral("--seed-demo")} + arguments),
+                 qPrintable(server_->errorText()));
     }
 
 private slots:
     void init() { app_ = std::make_unique<AppFixture>(); }
-    void cleanup() {
+    void cleanup()
+    {
         app_.reset();
         server_.reset();
     }
 
-    void versionWorkerDrawsAPlayHostOnce() {
+    void versionWorkerDrawsAPlayHostOnce()
+    {
         startServer();
         app_->createSignedIn();
         TForm1* main = app_->main();
@@ -73,7 +81,8 @@ private slots:
         QVERIFY(main->findChild<QLabel*>(QStringLiteral("Label16"))->isHidden());  // 3.073 is the newest
     }
 
-    void showingAgainRestartsTheHeartbeatOnly() {
+    void showingAgainRestartsTheHeartbeatOnly()
+    {
         startServer();
         app_->createSignedIn();
         TForm1* main = app_->main();
@@ -90,13 +99,15 @@ private slots:
         QVERIFY(!main->heartbeatWorker()->stopped());
     }
 
-    void heartbeatCallsTheServiceAtOnce_data() {
+    void heartbeatCallsTheServiceAtOnce_data()
+    {
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<bool>("online");
         QTest::newRow("a live sign-in is renewed") << true << true;
         QTest::newRow("no sign-in, nothing to renew") << false << false;
     }
-    void heartbeatCallsTheServiceAtOnce() {
+    void heartbeatCallsTheServiceAtOnce()
+    {
         QFETCH(bool, signedIn);
         startServer();
         const QString name = QStringLiteral("beatuser01");
@@ -117,10 +128,12 @@ private slots:
                 };
             },
             std::chrono::hours(1));
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            QMutexLocker lock(&mutex);
-            return !replies.isEmpty();
-        }(), kServerWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QMutexLocker lock(&mutex);
+                return !replies.isEmpty();
+            }(),
+            kServerWait);
         handle->stop();
         QMutexLocker lock(&mutex);
         QCOMPARE(replies.size(), 1);
@@ -128,7 +141,8 @@ private slots:
         QCOMPARE(replies.first(), online ? kOnline : kNotSignedIn);
     }
 
-    void updateLinkFollowsTheNewestVersion_data() {
+    void updateLinkFollowsTheNewestVersion_data()
+    {
         QTest::addColumn<QString>("newest");
         QTest::addColumn<bool>("linkShown");
         QTest::addColumn<bool>("hostsFetched");
@@ -137,7 +151,8 @@ private slots:
         QTest::newRow("3.0 is older") << "3.0" << false << true;
         QTest::newRow("no number: no hosts either") << "beta" << false << false;
     }
-    void updateLinkFollowsTheNewestVersion() {
+    void updateLinkFollowsTheNewestVersion()
+    {
         QFETCH(QString, newest);
         QFETCH(bool, linkShown);
         QFETCH(bool, hostsFetched);
@@ -155,14 +170,15 @@ private slots:
         if (hostsFetched) {
             // Three lines: the two hosts and the first again; the last is never drawn.
             QCOMPARE(qz::clientState().playHostList().size(), 3);
-            QVERIFY(qz::clientState().playHost() == "http://h1.example/play" ||
-                    qz::clientState().playHost() == "http://h2.example/play");
+            QVERIFY(qz::clientState().playHost() == "http://h1.example/play"
+                    || qz::clientState().playHost() == "http://h2.example/play");
         } else {
             QVERIFY(qz::clientState().playHost().isEmpty());
         }
     }
 
-    void updateButtonAsksAboutANewerVersion_data() {
+    void updateButtonAsksAboutANewerVersion_data()
+    {
         QTest::addColumn<QString>("newest");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("text");
@@ -171,10 +187,13 @@ private slots:
         const QString question = QStringLiteral("当前:3.073 => 最新:3.08\n\n是否立即更新？");
         QTest::newRow("newer, yes") << "3.08" << true << question << "发现新版" << true;
         QTest::newRow("newer, no") << "3.08" << false << question << "发现新版" << false;
-        QTest::newRow("same") << "3.073" << true << "未发现新版本" << "翠鸮快映" << false;
-        QTest::newRow("older") << "3.0" << true << "未发现新版本" << "翠鸮快映" << false;
+        QTest::newRow("same") << "3.073" << true << "未发现新版本"
+                              << "翠鸮快映" << false;
+        QTest::newRow("older") << "3.0" << true << "未发现新版本"
+                               << "翠鸮快映" << false;
     }
-    void updateButtonAsksAboutANewerVersion() {
+    void updateButtonAsksAboutANewerVersion()
+    {
         QFETCH(QString, newest);
         QFETCH(bool, yes);
         QFETCH(bool, started);
@@ -195,7 +214,8 @@ private slots:
         }
     }
 
-    void leavingSignsOff() {
+    void leavingSignsOff()
+    {
         startServer();
         const QString name = QStringLiteral("cuixiao01");
         QVERIFY(signIn(name, QStringLiteral("secret01")));

@@ -17,7 +17,10 @@ using qz::test::AppFixture;
 
 namespace {
 
-QApplication& application() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
+QApplication& application()
+{
+    return *static_cast<QApplication*>(QCoreApplication::instance());
+}
 
 // Counts the show events of the window it watches.
 class ShowSpy : public QObject {
@@ -25,14 +28,18 @@ public:
     int shows = 0;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (event->type() == QEvent::Show)
             ++shows;
         return QObject::eventFilter(watched, event);
     }
 };
 
-QList<QWidget*> registry() { return qz::test::allForms(); }
+QList<QWidget*> registry()
+{
+    return qz::test::allForms();
+}
 
 }  // namespace
 
@@ -44,7 +51,8 @@ private slots:
     void init() { app_ = std::make_unique<AppFixture>(); }
     void cleanup() { app_.reset(); }
 
-    void secondCopyIsRefused() {
+    void secondCopyIsRefused()
+    {
         app_->platform.SetSingleInstanceResult(false);
         bool signInRan = false;
         TForm1::setSignInRunnerForTesting([&](TForm1&) { signInRan = true; });
@@ -56,7 +64,8 @@ private slots:
         QCOMPARE(locks.first().target, QStringLiteral("cuixiao777"));
         QCOMPARE(app_->dialogs.boxes.size(), 1);
         QCOMPARE(app_->dialogs.boxes.first().question, false);
-        QCOMPARE(app_->dialogs.boxes.first().text, QStringLiteral("系统中已经运行了本程序，请查看系统右下角托盘图标。"));
+        QCOMPARE(app_->dialogs.boxes.first().text,
+                 QStringLiteral("系统中已经运行了本程序，请查看系统右下角托盘图标。"));
         QCOMPARE(app_->dialogs.boxes.first().caption, QStringLiteral("系统信息"));
         QVERIFY(!signInRan);
         for (QWidget* window : registry())
@@ -64,7 +73,8 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
-    void withoutUserTheMainWindowNeverShows() {
+    void withoutUserTheMainWindowNeverShows()
+    {
         ShowSpy spy;
         QList<QWidget*> duringSignIn;
         TForm1::setSignInRunnerForTesting([&](TForm1& main) {
@@ -83,7 +93,8 @@ private slots:
         QVERIFY(app_->dialogs.boxes.isEmpty());
     }
 
-    void signedInRunShowsTheMainWindowAndEndsWithIt() {
+    void signedInRunShowsTheMainWindowAndEndsWithIt()
+    {
         QDir(app_->path(QStringLiteral("set"))).removeRecursively();
         TForm1::setSignInRunnerForTesting([](TForm1& main) {
             qz::clientState().setCredentials(QStringLiteral("cuixiao01"), QStringLiteral("secret01"));
@@ -117,7 +128,8 @@ private slots:
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("翠鸮快映"));
     }
 
-    void standardButtonsSpeakChinese() {
+    void standardButtonsSpeakChinese()
+    {
         qz::prepareApplication(application());
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));

@@ -24,9 +24,13 @@ namespace {
 const QString kBagFile = QStringLiteral("set/Favorites.txt");
 const QString kHistoryFile = QStringLiteral("set/v_record.ini");
 
-QByteArray ansi(const QString& text) { return qz::TextFile::encode(text, qz::TextEncoding::Ansi); }
+QByteArray ansi(const QString& text)
+{
+    return qz::TextFile::encode(text, qz::TextEncoding::Ansi);
+}
 
-QStringList rowsOf(const QListWidget* list) {
+QStringList rowsOf(const QListWidget* list)
+{
     QStringList rows;
     for (int i = 0; i < list->count(); ++i)
         rows << list->item(i)->text();
@@ -34,13 +38,15 @@ QStringList rowsOf(const QListWidget* list) {
 }
 
 // The tree as outline lines: one TAB per level, then the text.
-void outline(const QTreeWidgetItem* item, int level, QStringList& lines) {
+void outline(const QTreeWidgetItem* item, int level, QStringList& lines)
+{
     lines << QString(level, u'\t') + item->text(0);
     for (int i = 0; i < item->childCount(); ++i)
         outline(item->child(i), level + 1, lines);
 }
 
-QStringList outlineOf(const QTreeWidget* tree) {
+QStringList outlineOf(const QTreeWidget* tree)
+{
     QStringList lines;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         outline(tree->topLevelItem(i), 0, lines);
@@ -49,7 +55,8 @@ QStringList outlineOf(const QTreeWidget* tree) {
 
 const QString kToday = qz::WatchHistory::dayText(QDate::currentDate());
 
-const QStringList kThreeEntries{QStringLiteral("a.rmvb|1|AA|快播高清|甲|标题一"), QStringLiteral("b.mkv|2|BB|百度影音||标题二"),
+const QStringList kThreeEntries{QStringLiteral("a.rmvb|1|AA|快播高清|甲|标题一"),
+                                QStringLiteral("b.mkv|2|BB|百度影音||标题二"),
                                 QStringLiteral("片|90:00|XNjA1|优酷视频|乙 丙|标题三")};
 
 }  // namespace
@@ -59,13 +66,15 @@ class TestCollectionWindows : public QObject {
     std::unique_ptr<PlaybackFixture> fx_;
 
     // The program's start as far as the collections go: every window made, the main one shown.
-    void startProgram() {
+    void startProgram()
+    {
         fx_->app.createSignedIn();
         fx_->app.main()->show();
     }
 
     // A new run on the same folder: every window and the collections made again from the files.
-    void restartProgram() {
+    void restartProgram()
+    {
         qz::destroyWindows();
         qz::personalCollections().restartForTesting();
         startProgram();
@@ -76,8 +85,10 @@ class TestCollectionWindows : public QObject {
     TForm18* history() const { return qz::test::form<qz::TForm18>(); }
     QTreeWidget* tree() const { return history()->findChild<QTreeWidget*>(QStringLiteral("TreeView1")); }
 
-    void writeBag(const QStringList& lines) {
-        fx_->makeFile(kBagFile, ansi(lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    void writeBag(const QStringList& lines)
+    {
+        fx_->makeFile(kBagFile,
+                      ansi(lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     }
 
 private slots:
@@ -86,9 +97,11 @@ private slots:
 
     // --- disc bag ---
 
-    void bagIsReadWhenTheMainWindowShows() {
+    void bagIsReadWhenTheMainWindowShows()
+    {
         // UTF-8 with its mark, as an editor might leave it.
-        fx_->makeFile(kBagFile, QByteArray("\xEF\xBB\xBF") + (kThreeEntries.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+        fx_->makeFile(kBagFile,
+                      QByteArray("\xEF\xBB\xBF") + (kThreeEntries.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
         fx_->app.createSignedIn();
         QCOMPARE(bagList()->count(), 0);
         fx_->app.main()->show();
@@ -100,7 +113,8 @@ private slots:
                  bag()->statusText());
     }
 
-    void menuItemsInOrder() {
+    void menuItemsInOrder()
+    {
         startProgram();
         QStringList items;
         for (QAction* a : bag()->PopupMenu1()->actions())
@@ -108,21 +122,22 @@ private slots:
         QCOMPARE(items, QStringList({"N3=调用播放器观看", "=-", "N1=扔掉选中光盘", "N2=扔掉全部光盘"}));
     }
 
-    void throwingSelectedEntriesAway_data() {
-        QTest::addColumn<int>("current");        // -1: nothing focused
+    void throwingSelectedEntriesAway_data()
+    {
+        QTest::addColumn<int>("current");  // -1: nothing focused
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QStringList>("left");
 
         QTest::newRow("nothing focused asks nothing") << -1 << QList<int>{} << true << false << kThreeEntries;
-        QTest::newRow("two selected, yes")
-            << 2 << QList<int>{0, 2} << true << true << QStringList{kThreeEntries[1]};
+        QTest::newRow("two selected, yes") << 2 << QList<int>{0, 2} << true << true << QStringList{kThreeEntries[1]};
         QTest::newRow("two selected, no") << 2 << QList<int>{0, 2} << false << true << kThreeEntries;
         QTest::newRow("focused but not selected removes nothing") << 1 << QList<int>{} << true << true << kThreeEntries;
     }
 
-    void throwingSelectedEntriesAway() {
+    void throwingSelectedEntriesAway()
+    {
         QFETCH(int, current);
         QFETCH(QList<int>, selected);
         QFETCH(bool, answer);
@@ -151,7 +166,8 @@ private slots:
         QCOMPARE(bag()->statusText(), QStringLiteral("盘包存放光盘数量：%1").arg(left.size()));
     }
 
-    void throwingEverythingAway_data() {
+    void throwingEverythingAway_data()
+    {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("asked");
@@ -163,7 +179,8 @@ private slots:
                                      << ansi(kThreeEntries.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     }
 
-    void throwingEverythingAway() {
+    void throwingEverythingAway()
+    {
         QFETCH(QStringList, entries);
         QFETCH(bool, answer);
         QFETCH(bool, asked);
@@ -181,14 +198,16 @@ private slots:
 
     // Below the last row: a click there keeps the focus and the selection, a double-click plays
     // the current entry; with nothing current it plays nothing.
-    void doubleClickOnEmptySpacePlaysTheCurrentEntry_data() {
+    void doubleClickOnEmptySpacePlaysTheCurrentEntry_data()
+    {
         QTest::addColumn<int>("current");  // -1: nothing current
         QTest::addColumn<QString>("started");
         QTest::newRow("current entry") << 0 << QStringLiteral("qvod://1|AA|a.rmvb|");
         QTest::newRow("nothing current") << -1 << QString();
     }
 
-    void doubleClickOnEmptySpacePlaysTheCurrentEntry() {
+    void doubleClickOnEmptySpacePlaysTheCurrentEntry()
+    {
         QFETCH(int, current);
         QFETCH(QString, started);
         fx_->app.platform.SetQvodPlayerPath(fx_->makeFile(QStringLiteral("qvod/QvodPlayer.exe")));
@@ -212,7 +231,8 @@ private slots:
             QCOMPARE(starts[0].arguments.value(1), started);
     }
 
-    void playingAnUnreadableEntryDoesNothing() {
+    void playingAnUnreadableEntryDoesNothing()
+    {
         writeBag({QStringLiteral("only|three|fields")});
         startProgram();
         bagList()->setCurrentRow(0);
@@ -221,14 +241,15 @@ private slots:
         QVERIFY(fx_->starts().isEmpty());
     }
 
-    void bagSurvivesARestart() {
+    void bagSurvivesARestart()
+    {
         writeBag({kThreeEntries[0]});
         startProgram();
         bag()->show();
         // Additions from the results window while the bag is open show at once.
         const auto report = qz::personalCollections().addToBag(
-            {BagEntry{QStringLiteral("新片.rmvb"), QStringLiteral("7"), QStringLiteral("CC"), QStringLiteral("快播高清"),
-                      QString(), QStringLiteral("新片")},
+            {BagEntry{QStringLiteral("新片.rmvb"), QStringLiteral("7"), QStringLiteral("CC"),
+                      QStringLiteral("快播高清"), QString(), QStringLiteral("新片")},
              BagEntry{QStringLiteral("A.RMVB"), QStringLiteral("1"), QStringLiteral("aa"), QStringLiteral("快播高清"),
                       QStringLiteral("甲"), QStringLiteral("标题一")}});
         QCOMPARE(report.added, 1);
@@ -243,25 +264,30 @@ private slots:
 
     // --- watch history ---
 
-    void historyTreeFollowsNewEntries_data() {
+    void historyTreeFollowsNewEntries_data()
+    {
         QTest::addColumn<bool>("shownBefore");
         QTest::newRow("window open") << true;
         QTest::newRow("window opened afterwards") << false;
     }
 
-    void historyTreeFollowsNewEntries() {
+    void historyTreeFollowsNewEntries()
+    {
         QFETCH(bool, shownBefore);
-        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月07日观看记录\r\n\t10:00:00观看:旧 ||---------->qvod[$$]s=1&h=2&f=a\r\n")));
+        fx_->makeFile(
+            kHistoryFile,
+            ansi(QStringLiteral("2012年05月07日观看记录\r\n\t10:00:00观看:旧 ||---------->qvod[$$]s=1&h=2&f=a\r\n")));
         startProgram();
         if (shownBefore)
             history()->show();
-        qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片 名"), QStringLiteral("90:00"), QStringLiteral("XNjA1"),
-                          QStringLiteral("甲 乙")},
+        qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片 名"), QStringLiteral("90:00"),
+                          QStringLiteral("XNjA1"), QStringLiteral("甲 乙")},
                          PlayOrigin::Results);
-        qz::PlayResource({QStringLiteral("百度影音"), QStringLiteral("b.mkv"), QStringLiteral("9"), QStringLiteral("FF"), QString()},
+        qz::PlayResource({QStringLiteral("百度影音"), QStringLiteral("b.mkv"), QStringLiteral("9"),
+                          QStringLiteral("FF"), QString()},
                          PlayOrigin::Results);
-        qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片 名"), QStringLiteral("90:00"), QStringLiteral("XNjA1"),
-                          QStringLiteral("甲 乙")},
+        qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片 名"), QStringLiteral("90:00"),
+                          QStringLiteral("XNjA1"), QStringLiteral("甲 乙")},
                          PlayOrigin::Results);
         history()->show();
         QCOMPARE(history()->windowTitle(), QStringLiteral("观看历史"));
@@ -270,16 +296,22 @@ private slots:
         const QStringList lines = outlineOf(tree());
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0], kToday);
-        QVERIFY2(lines[1].startsWith('\t') && lines[1].endsWith(QStringLiteral("观看:片 名 ||主演:甲 乙---------->youku[$$]vid=XNjA1&f=%C6%AC+%C3%FB")),
+        QVERIFY2(lines[1].startsWith('\t')
+                     && lines[1].endsWith(
+                         QStringLiteral("观看:片 名 ||主演:甲 乙---------->youku[$$]vid=XNjA1&f=%C6%AC+%C3%FB")),
                  qPrintable(lines[1]));
-        QVERIFY2(lines[2].endsWith(QStringLiteral("观看:b.mkv ||---------->bdhd[$$]s=9&h=FF&f=b.mkv")), qPrintable(lines[2]));
+        QVERIFY2(lines[2].endsWith(QStringLiteral("观看:b.mkv ||---------->bdhd[$$]s=9&h=FF&f=b.mkv")),
+                 qPrintable(lines[2]));
         QCOMPARE(lines.mid(3), QStringList({QStringLiteral("2012年05月07日观看记录"),
                                             QStringLiteral("\t10:00:00观看:旧 ||---------->qvod[$$]s=1&h=2&f=a")}));
         QCOMPARE(tree()->indentation(), 19);
     }
 
-    void expandAndCollapseEverything() {
-        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n2012年05月07日观看记录\r\n\t2观看:b\r\n")));
+    void expandAndCollapseEverything()
+    {
+        fx_->makeFile(
+            kHistoryFile,
+            ansi(QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n2012年05月07日观看记录\r\n\t2观看:b\r\n")));
         startProgram();
         history()->show();
         history()->Button3Click();
@@ -288,7 +320,8 @@ private slots:
         QVERIFY(!tree()->topLevelItem(0)->isExpanded() && !tree()->topLevelItem(1)->isExpanded());
     }
 
-    void deletionsAndTheSaveQuestion_data() {
+    void deletionsAndTheSaveQuestion_data()
+    {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("currentDay");  // -1: nothing current
         QTest::addColumn<bool>("answer");
@@ -305,7 +338,8 @@ private slots:
         QTest::newRow("clear all, not saved") << "Button2" << -1 << false << true << day8 + day7 << QString();
     }
 
-    void deletionsAndTheSaveQuestion() {
+    void deletionsAndTheSaveQuestion()
+    {
         QFETCH(QString, button);
         QFETCH(int, currentDay);
         QFETCH(bool, answer);
@@ -341,11 +375,13 @@ private slots:
     // "删除选中" and the replay act on the current node only while it is selected: Qt makes a
     // node current by itself after a deletion and when the tree takes the focus, and the user
     // never picked that one.
-    void onlyASelectedNodeIsDeleted_data() {
+    void onlyASelectedNodeIsDeleted_data()
+    {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QStringList>("left");
-        const QStringList all{QStringLiteral("2012年05月08日观看记录"), QStringLiteral("\t1观看:a"), QStringLiteral("\t2观看:b"),
-                              QStringLiteral("2012年05月07日观看记录"), QStringLiteral("\t3观看:c")};
+        const QStringList all{QStringLiteral("2012年05月08日观看记录"), QStringLiteral("\t1观看:a"),
+                              QStringLiteral("\t2观看:b"), QStringLiteral("2012年05月07日观看记录"),
+                              QStringLiteral("\t3观看:c")};
         QStringList withoutB = all;
         withoutB.removeAt(2);
         QStringList withoutA = all;
@@ -356,7 +392,8 @@ private slots:
         QTest::newRow("the node current after a Tab into the tree") << "tab" << all;
     }
 
-    void onlyASelectedNodeIsDeleted() {
+    void onlyASelectedNodeIsDeleted()
+    {
         QFETCH(QString, how);
         QFETCH(QStringList, left);
         fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n\t2观看:b\r\n"
@@ -392,16 +429,20 @@ private slots:
 
     // A double-click anywhere in the tree, empty space included, replays the selected entry; a
     // click on empty space keeps the selection.
-    void doubleClickOnEmptySpaceReplaysTheSelectedEntry_data() {
+    void doubleClickOnEmptySpaceReplaysTheSelectedEntry_data()
+    {
         QTest::addColumn<bool>("selected");
         QTest::newRow("selected entry") << true;
         QTest::newRow("current entry, not selected") << false;
     }
 
-    void doubleClickOnEmptySpaceReplaysTheSelectedEntry() {
+    void doubleClickOnEmptySpaceReplaysTheSelectedEntry()
+    {
         QFETCH(bool, selected);
         fx_->app.platform.SetQvodPlayerPath(fx_->makeFile(QStringLiteral("qvod/QvodPlayer.exe")));
-        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月07日观看记录\r\n\t1观看:a ||---------->qvod[$$]s=1&h=2&f=a.rmvb\r\n")));
+        fx_->makeFile(
+            kHistoryFile,
+            ansi(QStringLiteral("2012年05月07日观看记录\r\n\t1观看:a ||---------->qvod[$$]s=1&h=2&f=a.rmvb\r\n")));
         startProgram();
         history()->show();
         QVERIFY(QTest::qWaitForWindowExposed(history()));
@@ -423,19 +464,23 @@ private slots:
             QCOMPARE(starts[0].arguments.value(1), QStringLiteral("qvod://1|2|a.rmvb|"));
     }
 
-    void historySurvivesARestart() {
+    void historySurvivesARestart()
+    {
         startProgram();
-        qz::PlayResource({QStringLiteral("快播高清"), QStringLiteral("让子弹飞.rmvb"), QStringLiteral("123"), QStringLiteral("ABC"),
-                          QStringLiteral("姜文")},
+        qz::PlayResource({QStringLiteral("快播高清"), QStringLiteral("让子弹飞.rmvb"), QStringLiteral("123"),
+                          QStringLiteral("ABC"), QStringLiteral("姜文")},
                          PlayOrigin::Results);
         fx_->app.dialogs.answers << true;
         fx_->app.main()->N2Click();
-        const QStringList saved = qz::TextFile::decode(fx_->readFile(kHistoryFile), nullptr).split(QStringLiteral("\r\n"));
+        const QStringList saved =
+            qz::TextFile::decode(fx_->readFile(kHistoryFile), nullptr).split(QStringLiteral("\r\n"));
         QCOMPARE(saved.size(), 3);
         QCOMPARE(saved[0], kToday);
-        QVERIFY2(saved[1].startsWith('\t')
-                     && saved[1].endsWith(QStringLiteral("观看:让子弹飞.rmvb ||主演:姜文---------->qvod[$$]s=123&h=ABC&f=%C8%C3%D7%D3%B5%AF%B7%C9.rmvb")),
-                 qPrintable(saved[1]));
+        QVERIFY2(
+            saved[1].startsWith('\t')
+                && saved[1].endsWith(QStringLiteral(
+                    "观看:让子弹飞.rmvb ||主演:姜文---------->qvod[$$]s=123&h=ABC&f=%C8%C3%D7%D3%B5%AF%B7%C9.rmvb")),
+            qPrintable(saved[1]));
         QCOMPARE(saved[2], QString());
 
         restartProgram();
@@ -443,7 +488,8 @@ private slots:
         QCOMPARE(outlineOf(tree()), saved.mid(0, 2));
     }
 
-    void wronglyIndentedFileLosesNothing() {
+    void wronglyIndentedFileLosesNothing()
+    {
         // The third line is two levels deeper than the one before it.
         const QString file = QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n\t\t\t深\r\n 2观看:b\r\n");
         fx_->makeFile(kHistoryFile, ansi(file));

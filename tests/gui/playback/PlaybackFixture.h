@@ -26,14 +26,16 @@ namespace qz::test {
 class PlaybackFixture {
 public:
     PlaybackFixture() { personalCollections().restartForTesting(); }
-    ~PlaybackFixture() {
+    ~PlaybackFixture()
+    {
         PlayAddress::setDefaultPlayPageHost({});
         TForm19::setFileChooserForTesting(nullptr);
         personalCollections().restartForTesting();
     }
 
     // An (empty) file under the program's folder, its folders made; the full path.
-    QString makeFile(const QString& relative, const QByteArray& content = {}) {
+    QString makeFile(const QString& relative, const QByteArray& content = {})
+    {
         const QString path = app.path(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -43,18 +45,21 @@ public:
         return path;
     }
 
-    QByteArray readFile(const QString& relative) const {
+    QByteArray readFile(const QString& relative) const
+    {
         QFile file(app.path(relative));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // The program's StartProgram requests.
-    QList<RecordingPlatform::Request> starts() const {
+    QList<RecordingPlatform::Request> starts() const
+    {
         return app.platform.RequestsOf(RecordingPlatform::RequestKind::StartProgram);
     }
 
     // Every entry text of the run's history, day by day.
-    static QStringList historyEntries() {
+    static QStringList historyEntries()
+    {
         QStringList entries;
         for (const HistoryNode& day : personalCollections().history().days())
             for (const HistoryNode& entry : day.children)
@@ -66,13 +71,15 @@ public:
 };
 
 // A user's double-click on a row of a list or tree: press and release, then the double-click.
-inline void doubleClickRow(QAbstractItemView* view, const QRect& row) {
+inline void doubleClickRow(QAbstractItemView* view, const QRect& row)
+{
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
 }
 
 // The text of the page's first heading once the page has loaded (empty after `ms`).
-inline QString headingOf(HtmlView* view, int ms = kServerWait) {
+inline QString headingOf(HtmlView* view, int ms = kServerWait)
+{
     // Shared with the script's answer, which may come after we stopped waiting.
     struct Answer {
         bool given = false;
@@ -83,7 +90,8 @@ inline QString headingOf(HtmlView* view, int ms = kServerWait) {
     while (waited.elapsed() < ms) {
         if (!view->isBusy()) {
             auto answer = std::make_shared<Answer>();
-            view->runScript(QStringLiteral("document.querySelector('h1') ? document.querySelector('h1').textContent : ''"),
+            view->runScript(QStringLiteral(
+                                "document.querySelector('h1') ? document.querySelector('h1').textContent : ''"),
                             [answer](const QVariant& value) {
                                 answer->heading = value.toString();
                                 answer->given = true;

@@ -28,13 +28,15 @@ namespace {
 const QString kUser = QStringLiteral("player01");
 const QString kPassword = QStringLiteral("secret01");
 
-PlayRequest requestOf(const qz::ResourceRecord& record) {
+PlayRequest requestOf(const qz::ResourceRecord& record)
+{
     const qz::SourceKind* kind = qz::SourceKind::byCode(record.playertype);
     return {kind ? kind->label : QString(), record.filename, record.filesize, record.filehash, record.dyzhuyan};
 }
 
 // The demo catalogue's rows for a title, as the results window lists them.
-QList<PlayRequest> demoRows(const QString& keyword) {
+QList<PlayRequest> demoRows(const QString& keyword)
+{
     const QStringList lines = qz::SplitLines(ServiceProxy().search2(keyword, kUser, kPassword));
     QList<PlayRequest> rows;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
@@ -44,7 +46,8 @@ QList<PlayRequest> demoRows(const QString& keyword) {
     return rows;
 }
 
-PlayRequest firstOfKind(const QList<PlayRequest>& rows, const QString& label) {
+PlayRequest firstOfKind(const QList<PlayRequest>& rows, const QString& label)
+{
     for (const PlayRequest& row : rows)
         if (row.label == label)
             return row;
@@ -52,7 +55,8 @@ PlayRequest firstOfKind(const QList<PlayRequest>& rows, const QString& label) {
 }
 
 // What getView lists for the user: one line per telling.
-QStringList viewsOf(const QString& user) {
+QStringList viewsOf(const QString& user)
+{
     QStringList mine;
     for (const QString& line : qz::SplitLines(ServiceProxy().getView(user)))
         if (line.startsWith(user + QStringLiteral("$$")))
@@ -61,7 +65,8 @@ QStringList viewsOf(const QString& user) {
 }
 
 // The command line the player sees: its switch and the quoted address after a space each.
-QString parameterTextOf(const QStringList& arguments) {
+QString parameterTextOf(const QStringList& arguments)
+{
     return arguments.size() == 2 ? QStringLiteral(" ") + arguments[0] + QStringLiteral(" \"") + arguments[1] + '"'
                                  : QString();
 }
@@ -74,7 +79,8 @@ class TestPlayDispatch : public QObject {
     std::unique_ptr<ServerProcess> server_;
 
     // The server with its demo catalogue, our user signed in from here, its play hosts in use.
-    void startServerSignedIn() {
+    void startServerSignedIn()
+    {
         server_ = std::make_unique<ServerProcess>();
         QVERIFY2(server_->start({QStringLiteral("--seed-demo")}), qPrintable(server_->errorText()));
         ServiceProxy proxy;
@@ -92,32 +98,39 @@ class TestPlayDispatch : public QObject {
 
 private slots:
     void init() { fx_ = std::make_unique<PlaybackFixture>(); }
-    void cleanup() {
+    void cleanup()
+    {
         if (auto telling = qz::TellingWorker())
             QTRY_VERIFY_WITH_TIMEOUT(!telling->running(), qz::test::kServerWait);
         fx_.reset();
         server_.reset();
     }
 
-    void qvodStartsThePlayerInItsFolder_data() {
+    void qvodStartsThePlayerInItsFolder_data()
+    {
         QTest::addColumn<bool>("chosenInTheDialog");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parameterText");
         QTest::addColumn<QString>("storedPagePart");
 
-        QTest::newRow("found by the system") << false << "x.rmvb" << R"( -qvodurl "qvod://123|ABC|x.rmvb|")"
+        QTest::newRow("found by the system") << false << "x.rmvb"
+                                             << R"( -qvodurl "qvod://123|ABC|x.rmvb|")"
                                              << "qvod[$$]s=123&h=ABC&f=x.rmvb";
-        QTest::newRow("chosen in the dialog") << true << "x.rmvb" << R"( -qvodurl "qvod://123|ABC|x.rmvb|")"
+        QTest::newRow("chosen in the dialog") << true << "x.rmvb"
+                                              << R"( -qvodurl "qvod://123|ABC|x.rmvb|")"
                                               << "qvod[$$]s=123&h=ABC&f=x.rmvb";
         QTest::newRow("Chinese and a space, unencoded for the player")
-            << false << "让子弹飞 x.rmvb" << R"( -qvodurl "qvod://123|ABC|让子弹飞 x.rmvb|")"
+            << false << "让子弹飞 x.rmvb"
+            << R"( -qvodurl "qvod://123|ABC|让子弹飞 x.rmvb|")"
             << "qvod[$$]s=123&h=ABC&f=%C8%C3%D7%D3%B5%AF%B7%C9+x.rmvb";
         QTest::newRow("a quote in the name stays inside the one address")
-            << false << R"(a" -x ".rmvb)" << R"( -qvodurl "qvod://123|ABC|a" -x ".rmvb|")"
+            << false << R"(a" -x ".rmvb)"
+            << R"( -qvodurl "qvod://123|ABC|a" -x ".rmvb|")"
             << "qvod[$$]s=123&h=ABC&f=a%22+-x+%22.rmvb";
     }
 
-    void qvodStartsThePlayerInItsFolder() {
+    void qvodStartsThePlayerInItsFolder()
+    {
         QFETCH(bool, chosenInTheDialog);
         QFETCH(QString, name);
         QFETCH(QString, parameterText);
@@ -149,13 +162,15 @@ private slots:
         QVERIFY2(entries[0].endsWith(name + QStringLiteral(" ||---------->") + storedPagePart), qPrintable(entries[0]));
     }
 
-    void missingPlayerOpensThePathDialogAfterTheEntry_data() {
+    void missingPlayerOpensThePathDialogAfterTheEntry_data()
+    {
         QTest::addColumn<QString>("chosenPath");
         QTest::newRow("nothing chosen, nothing found") << QString();
         QTest::newRow("chosen file gone") << QStringLiteral("gone/QvodPlayer.exe");
     }
 
-    void missingPlayerOpensThePathDialogAfterTheEntry() {
+    void missingPlayerOpensThePathDialogAfterTheEntry()
+    {
         QFETCH(QString, chosenPath);
         if (!chosenPath.isEmpty()) {
             QDir(fx_->app.path(QStringLiteral("set"))).remove(QStringLiteral("qvodset.ini"));
@@ -163,8 +178,8 @@ private slots:
                 .writeString(u"qvod", u"path", fx_->app.path(chosenPath));
         }
         createWindows();
-        qz::PlayResource({QStringLiteral("快播高清"), QStringLiteral("x.rmvb"), QStringLiteral("1"), QStringLiteral("2"),
-                          QString()},
+        qz::PlayResource({QStringLiteral("快播高清"), QStringLiteral("x.rmvb"), QStringLiteral("1"),
+                          QStringLiteral("2"), QString()},
                          PlayOrigin::Results);
         qz::TForm19* dialog = qz::test::form<qz::TForm19>();
         QVERIFY(dialog->isVisible());
@@ -173,7 +188,8 @@ private slots:
         QCOMPARE(PlaybackFixture::historyEntries().size(), 1);
     }
 
-    void demoPlaysShowTheirPageInTheWebPlayer_data() {
+    void demoPlaysShowTheirPageInTheWebPlayer_data()
+    {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("pageCode");
         QTest::newRow("BDHD") << QStringLiteral("百度影音") << QStringLiteral("bdhd");
@@ -181,7 +197,8 @@ private slots:
         QTest::newRow("Tudou") << QStringLiteral("土豆视频") << QStringLiteral("tudou");
     }
 
-    void demoPlaysShowTheirPageInTheWebPlayer() {
+    void demoPlaysShowTheirPageInTheWebPlayer()
+    {
         QFETCH(QString, label);
         QFETCH(QString, pageCode);
         startServerSignedIn();
@@ -196,7 +213,8 @@ private slots:
         QVERIFY(player->isMaximized());
         QCOMPARE(player->windowTitle(), QStringLiteral("正在播放:") + row.name);
         const QString page = player->webView()->url().toString(QUrl::FullyEncoded);
-        QVERIFY2(page.startsWith(qz::clientState().playHost() + QStringLiteral("/qz") + pageCode + QStringLiteral(".php?")),
+        QVERIFY2(page.startsWith(qz::clientState().playHost() + QStringLiteral("/qz") + pageCode
+                                 + QStringLiteral(".php?")),
                  qPrintable(page));
         QVERIFY(page.contains(QStringLiteral("&f=") + qz::FormEncode(row.name)));
         QCOMPARE(qz::test::headingOf(player->webView()), row.name);
@@ -204,7 +222,8 @@ private slots:
         waitForTelling();
     }
 
-    void samePlayTwiceOneEntryTwoTellings() {
+    void samePlayTwiceOneEntryTwoTellings()
+    {
         startServerSignedIn();
         createWindows();
         const PlayRequest row = firstOfKind(demoRows(QStringLiteral("让子弹飞")), QStringLiteral("优酷视频"));
@@ -225,22 +244,25 @@ private slots:
         }
     }
 
-    void failedTellingSaysSoInTheResultsCaption() {
+    void failedTellingSaysSoInTheResultsCaption()
+    {
         // No service: the proxy's default address is a closed port.
         createWindows();
         qz::clientState().setPlayHosts({}, QString());
-        qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片"), QStringLiteral("90:00"), QStringLiteral("XNjA1"),
-                          QString()},
+        qz::PlayResource({QStringLiteral("优酷视频"), QStringLiteral("片"), QStringLiteral("90:00"),
+                          QStringLiteral("XNjA1"), QString()},
                          PlayOrigin::Results);
-        QTRY_COMPARE_WITH_TIMEOUT(qz::test::form<qz::TForm2>()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"),
-                                  qz::test::kServerWait);
+        QTRY_COMPARE_WITH_TIMEOUT(qz::test::form<qz::TForm2>()->windowTitle(),
+                                  QStringLiteral("服务器繁忙,请稍后重试。"), qz::test::kServerWait);
         // The play itself went on, to the service host's fallback page.
         QVERIFY(qz::test::form<qz::TForm13>()->isVisible());
-        QVERIFY(qz::test::form<qz::TForm13>()->webView()->url().toString().startsWith(QStringLiteral("http://127.0.0.1/play/qzyouku.php?")));
+        QVERIFY(qz::test::form<qz::TForm13>()->webView()->url().toString().startsWith(
+            QStringLiteral("http://127.0.0.1/play/qzyouku.php?")));
         QCOMPARE(PlaybackFixture::historyEntries().size(), 1);
     }
 
-    void discBagPlaysWithoutHistoryOrTelling_data() {
+    void discBagPlaysWithoutHistoryOrTelling_data()
+    {
         QTest::addColumn<bool>("hostChosen");
         QTest::addColumn<QString>("label");
         QTest::newRow("web kind, the host in use") << true << QStringLiteral("优酷视频");
@@ -249,7 +271,8 @@ private slots:
         QTest::newRow("QVOD starts the player") << true << QStringLiteral("快播高清");
     }
 
-    void discBagPlaysWithoutHistoryOrTelling() {
+    void discBagPlaysWithoutHistoryOrTelling()
+    {
         QFETCH(bool, hostChosen);
         QFETCH(QString, label);
         startServerSignedIn();
@@ -294,7 +317,8 @@ private slots:
         QVERIFY(viewsOf(kUser).isEmpty());
     }
 
-    void replayFromTheHistory_data() {
+    void replayFromTheHistory_data()
+    {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("playerAddress");  // empty: none started
         QTest::addColumn<QString>("pagePath");       // empty: no page shown
@@ -306,15 +330,19 @@ private slots:
             << "qvod://123|ABC|中 x.rmvb|" << QString() << QString() << QString();
         QTest::newRow("web entry opens its page on the default host")
             << "20:01:02观看:片名 ||主演:演员---------->youku[$$]vid=XNjA1&f=%C6%AC" << QString()
-            << "/qzyouku.php?vid=XNjA1&f=%C6%AC" << "正在播放:片名" << "片";
+            << "/qzyouku.php?vid=XNjA1&f=%C6%AC"
+            << "正在播放:片名"
+            << "片";
         QTest::newRow("BDHD entry is a web page too")
             << "20:01:02观看:b ||---------->bdhd[$$]s=9&h=FF&f=a.mkv" << QString() << "/qzbdhd.php?s=9&h=FF&f=a.mkv"
-            << "正在播放:b" << "a.mkv";
+            << "正在播放:b"
+            << "a.mkv";
         QTest::newRow("undecodable name abandons silently")
             << "20:01:02观看:x ||---------->qvod[$$]s=1&h=2&f=a%G1" << QString() << QString() << QString() << QString();
     }
 
-    void replayFromTheHistory() {
+    void replayFromTheHistory()
+    {
         QFETCH(QString, entry);
         QFETCH(QString, playerAddress);
         QFETCH(QString, pagePath);
@@ -323,11 +351,13 @@ private slots:
         startServerSignedIn();
         fx_->app.platform.SetQvodPlayerPath(fx_->makeFile(QStringLiteral("qvod/QvodPlayer.exe")));
         fx_->makeFile(QStringLiteral("set/v_record.ini"),
-                      qz::TextFile::encode(QStringLiteral("2012年05月07日观看记录\r\n\t") + entry + QStringLiteral("\r\n"),
+                      qz::TextFile::encode(QStringLiteral("2012年05月07日观看记录\r\n\t") + entry
+                                               + QStringLiteral("\r\n"),
                                            qz::TextEncoding::Ansi));
         createWindows();
         // Replay never uses the host of the results' plays.
-        qz::clientState().setPlayHosts({QStringLiteral("http://elsewhere/play")}, QStringLiteral("http://elsewhere/play"));
+        qz::clientState().setPlayHosts({QStringLiteral("http://elsewhere/play")},
+                                       QStringLiteral("http://elsewhere/play"));
 
         qz::TForm18* history = qz::test::form<qz::TForm18>();
         history->show();

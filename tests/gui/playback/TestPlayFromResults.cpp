@@ -13,11 +13,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTableView>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 using qz::PlayOrigin;
 using qz::ServiceProxy;
@@ -33,7 +33,8 @@ const QString kPassword = QStringLiteral("secret01");
 const QString kTitle = QStringLiteral("让子弹飞");
 
 // The rows of the results list whose label is `label`.
-QList<int> rowsLabelled(const TForm2* results, const QString& label) {
+QList<int> rowsLabelled(const TForm2* results, const QString& label)
+{
     QList<int> rows;
     for (int row = 0; row < results->model()->rowCount(); ++row)
         if (results->rowAt(row).label == label)
@@ -52,7 +53,8 @@ class TestPlayFromResults : public QObject {
 
     // Signed in at a qzserver with the demo catalogue; the main window shown and a search for
     // the title typed and entered, its rows loaded.
-    void searchTheDemoCatalogue() {
+    void searchTheDemoCatalogue()
+    {
         server_ = std::make_unique<ServerProcess>();
         QVERIFY2(server_->start({QStringLiteral("--seed-demo")}), qPrintable(server_->errorText()));
         ServiceProxy proxy;
@@ -66,18 +68,21 @@ class TestPlayFromResults : public QObject {
         auto* box = main->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         box->lineEdit()->setText(kTitle);
         QTest::keyClick(box, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(results()->model()->rowCount() > 0 && !qz::SearchSession::instance().searchWorker() && !qz::SearchSession::instance().Timer2()->isActive(),
+        QTRY_VERIFY_WITH_TIMEOUT(results()->model()->rowCount() > 0 && !qz::SearchSession::instance().searchWorker()
+                                     && !qz::SearchSession::instance().Timer2()->isActive(),
                                  qz::test::kServerWait);
     }
 
-    void doubleClickResult(int row) {
+    void doubleClickResult(int row)
+    {
         QTableView* list = results()->listView();
         QVERIFY(QTest::qWaitForWindowExposed(results()));
         list->scrollTo(results()->model()->index(row, 0));
         qz::test::doubleClickRow(list, list->visualRect(results()->model()->index(row, 1)));
     }
 
-    void selectRows(const QList<int>& rows) {
+    void selectRows(const QList<int>& rows)
+    {
         QTableView* list = results()->listView();
         list->clearSelection();
         for (int row : rows)
@@ -87,14 +92,16 @@ class TestPlayFromResults : public QObject {
 
 private slots:
     void init() { fx_ = std::make_unique<PlaybackFixture>(); }
-    void cleanup() {
+    void cleanup()
+    {
         if (auto telling = qz::TellingWorker())
             QTRY_VERIFY_WITH_TIMEOUT(!telling->running(), qz::test::kServerWait);
         fx_.reset();
         server_.reset();
     }
 
-    void doubleClickOnAWebResultPlaysItsPage() {
+    void doubleClickOnAWebResultPlaysItsPage()
+    {
         searchTheDemoCatalogue();
         const QList<int> youku = rowsLabelled(results(), QStringLiteral("优酷视频"));
         QVERIFY(!youku.isEmpty());
@@ -118,7 +125,8 @@ private slots:
                  qPrintable(views));
     }
 
-    void doubleClickOnAQvodResultStartsThePlayer() {
+    void doubleClickOnAQvodResultStartsThePlayer()
+    {
         const QString player = fx_->makeFile(QStringLiteral("QvodPlayer/QvodPlayer.exe"));
         fx_->app.platform.SetQvodPlayerPath(player);
         searchTheDemoCatalogue();
@@ -130,15 +138,16 @@ private slots:
 
         const auto starts = fx_->starts();
         QCOMPARE(starts.size(), 1);
-        QCOMPARE(starts[0].arguments, QStringList({QStringLiteral("-qvodurl"),
-                                                   QStringLiteral("qvod://") + record.filesize + '|' + record.filehash + '|'
-                                                       + record.filename + '|'}));
+        QCOMPARE(starts[0].arguments,
+                 QStringList({QStringLiteral("-qvodurl"), QStringLiteral("qvod://") + record.filesize + '|'
+                                                              + record.filehash + '|' + record.filename + '|'}));
         QCOMPARE(starts[0].workingFolder, QFileInfo(player).absolutePath());
         QVERIFY(!qz::test::form<qz::TForm13>()->isVisible());
         QCOMPARE(PlaybackFixture::historyEntries().size(), 1);
     }
 
-    void addingSelectedResultsToTheBag_data() {
+    void addingSelectedResultsToTheBag_data()
+    {
         QTest::addColumn<int>("alreadyInBag");  // how many of the selected rows the bag holds before
         QTest::addColumn<int>("selected");
         QTest::addColumn<int>("fillerBefore");  // other entries in the bag before
@@ -151,7 +160,8 @@ private slots:
         QTest::newRow("room for one of three") << 0 << 3 << 299 << QStringLiteral("盘包最多存放300张光盘！") << 1;
     }
 
-    void addingSelectedResultsToTheBag() {
+    void addingSelectedResultsToTheBag()
+    {
         QFETCH(int, alreadyInBag);
         QFETCH(int, selected);
         QFETCH(int, fillerBefore);
@@ -161,7 +171,8 @@ private slots:
         for (int i = 0; i < fillerBefore; ++i)
             bagBefore << QStringLiteral("片%1|1|H%1|快播高清||").arg(i);
         if (!bagBefore.isEmpty())
-            fx_->makeFile(QStringLiteral("set/Favorites.txt"), bagBefore.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+            fx_->makeFile(QStringLiteral("set/Favorites.txt"),
+                          bagBefore.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
         searchTheDemoCatalogue();
         QVERIFY(results()->model()->rowCount() >= selected);
         QList<int> rows;

@@ -21,7 +21,10 @@ namespace {
 const QString kNotChosen = QStringLiteral("当前未手动指定快播安装路径");
 const QString kRemembered = QStringLiteral("/opt/qvod/QvodPlayer.exe");
 
-QString label5(const TForm19& dialog) { return dialog.findChild<QLabel*>(QStringLiteral("Label5"))->text(); }
+QString label5(const TForm19& dialog)
+{
+    return dialog.findChild<QLabel*>(QStringLiteral("Label5"))->text();
+}
 
 }  // namespace
 
@@ -29,10 +32,13 @@ class TestPlayerWindows : public QObject {
     Q_OBJECT
     std::unique_ptr<PlaybackFixture> fx_;
 
-    QString storedPath() const {
-        return qz::IniFile(fx_->app.path(QStringLiteral("set/qvodset.ini"))).readString(u"qvod", u"path", QStringLiteral("(none)"));
+    QString storedPath() const
+    {
+        return qz::IniFile(fx_->app.path(QStringLiteral("set/qvodset.ini")))
+            .readString(u"qvod", u"path", QStringLiteral("(none)"));
     }
-    void rememberPath(const QString& path) {
+    void rememberPath(const QString& path)
+    {
         qz::IniFile(fx_->app.path(QStringLiteral("set/qvodset.ini"))).writeString(u"qvod", u"path", path);
     }
 
@@ -40,15 +46,16 @@ private slots:
     void init() { fx_ = std::make_unique<PlaybackFixture>(); }
     void cleanup() { fx_.reset(); }
 
-    void manualChoice_data() {
+    void manualChoice_data()
+    {
         QTest::addColumn<std::optional<QString>>("chosenFile");  // nullopt: cancelled
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("refused");
 
-        QTest::newRow("player name in capitals") << std::optional<QString>(R"(D:\Tools\QVODPLAYER.EXE)")
-                                                 << R"(D:\Tools\QVODPLAYER.EXE)" << false;
-        QTest::newRow("Linux program name") << std::optional<QString>("/usr/local/bin/qvodplayer")
-                                            << "/usr/local/bin/qvodplayer" << false;
+        QTest::newRow("player name in capitals")
+            << std::optional<QString>(R"(D:\Tools\QVODPLAYER.EXE)") << R"(D:\Tools\QVODPLAYER.EXE)" << false;
+        QTest::newRow("Linux program name")
+            << std::optional<QString>("/usr/local/bin/qvodplayer") << "/usr/local/bin/qvodplayer" << false;
         QTest::newRow("another program") << std::optional<QString>("/opt/tools/player.exe") << kRemembered << true;
         QTest::newRow("name only ends like the player")
             << std::optional<QString>("/opt/tools/myqvodplayer.exe") << kRemembered << true;
@@ -56,7 +63,8 @@ private slots:
         QTest::newRow("cancelled") << std::optional<QString>() << kRemembered << false;
     }
 
-    void manualChoice() {
+    void manualChoice()
+    {
         QFETCH(std::optional<QString>, chosenFile);
         QFETCH(QString, label);
         QFETCH(bool, refused);
@@ -80,14 +88,17 @@ private slots:
         QCOMPARE(label5(TForm19()), label);
     }
 
-    void automaticDetection_data() {
+    void automaticDetection_data()
+    {
         QTest::addColumn<QString>("found");
         QTest::addColumn<QString>("label");
-        QTest::newRow("the system's player") << "/usr/bin/QvodPlayer" << "/usr/bin/QvodPlayer";
+        QTest::newRow("the system's player") << "/usr/bin/QvodPlayer"
+                                             << "/usr/bin/QvodPlayer";
         QTest::newRow("nothing known at all") << QString() << kNotChosen;
     }
 
-    void automaticDetection() {
+    void automaticDetection()
+    {
         QFETCH(QString, found);
         QFETCH(QString, label);
         fx_->app.platform.SetQvodPlayerPath(found);
@@ -101,7 +112,8 @@ private slots:
         QCOMPARE(storedPath(), label);
     }
 
-    void detectedPathIsUsedEvenWhenNoFileIsThere() {
+    void detectedPathIsUsedEvenWhenNoFileIsThere()
+    {
         // The configured fallback of a system without the player: plays keep coming back here.
         fx_->app.platform.SetQvodPlayerPath(fx_->app.path(QStringLiteral("none/QvodPlayer.exe")));
         fx_->app.createSignedIn();
@@ -114,7 +126,8 @@ private slots:
         QVERIFY(dialog->isVisible());
     }
 
-    void panelAndInstallerLink() {
+    void panelAndInstallerLink()
+    {
         TForm19 dialog;
         auto* panel = dialog.findChild<QWidget*>(QStringLiteral("Panel1"));
         dialog.ShowPlayerNotFound();
@@ -134,7 +147,8 @@ private slots:
         QVERIFY(opened[0].target.endsWith(QStringLiteral("/QvodSetupPlus5.exe")));
     }
 
-    void alwaysOnTopIsKeptAcrossRuns_data() {
+    void alwaysOnTopIsKeptAcrossRuns_data()
+    {
         QTest::addColumn<QByteArray>("storedBefore");  // set\chkset.ini before the run; empty: none
         QTest::addColumn<bool>("onTopWhenShown");
         QTest::newRow("no file") << QByteArray() << false;
@@ -142,7 +156,8 @@ private slots:
         QTest::newRow("kept off") << QByteArray("[chk]\r\nchk1=0\r\n") << false;
     }
 
-    void alwaysOnTopIsKeptAcrossRuns() {
+    void alwaysOnTopIsKeptAcrossRuns()
+    {
         QFETCH(QByteArray, storedBefore);
         QFETCH(bool, onTopWhenShown);
         if (!storedBefore.isEmpty())
@@ -174,7 +189,8 @@ private slots:
         QTRY_COMPARE(next.windowFlags().testFlag(Qt::WindowStaysOnTopHint), !onTopWhenShown);
     }
 
-    void closingStopsThePageAndOnlyHides() {
+    void closingStopsThePageAndOnlyHides()
+    {
         QPointer<TForm13> player = new TForm13();
         player->PlayPage(QStringLiteral("data:text/html,<h1>playing</h1>"), QStringLiteral("正在播放:x"));
         QVERIFY(player->isVisible());

@@ -31,15 +31,20 @@ const QStringList kReply{
     "3",
 };
 
-QString searchIni(const AppFixture& app) { return app.path(QStringLiteral("set/search.ini")); }
+QString searchIni(const AppFixture& app)
+{
+    return app.path(QStringLiteral("set/search.ini"));
+}
 
-void sendMouse(QWidget* target, QEvent::Type type, QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons) {
+void sendMouse(QWidget* target, QEvent::Type type, QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
     QMouseEvent event(type, position, target->mapToGlobal(position), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
 
 // Drags the splitter handle so that the photo wall ends at `x` (splitter coordinates).
-void dragSplitterTo(QSplitter* splitter, int x) {
+void dragSplitterTo(QSplitter* splitter, int x)
+{
     QWidget* handle = splitter->handle(1);
     const QPoint grip(handle->width() / 2, handle->height() / 2);
     sendMouse(handle, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
@@ -55,7 +60,8 @@ class TestResultsWindow : public QObject {
     std::unique_ptr<AppFixture> app_;
 
     TForm2* results() const { return qz::test::form<qz::TForm2>(); }
-    TForm2* shownResults() {
+    TForm2* shownResults()
+    {
         app_->createSignedIn();
         TForm2* form = results();
         form->show();
@@ -68,12 +74,14 @@ private slots:
     void init() { app_ = std::make_unique<AppFixture>(); }
     void cleanup() { app_.reset(); }
 
-    void listShowsSevenColumnsAndKeepsIdxHidden() {
+    void listShowsSevenColumnsAndKeepsIdxHidden()
+    {
         TForm2* form = shownResults();
         qz::test::loadRows(form, kReply);
         QTableView* list = form->listView();
         QCOMPARE(list->objectName(), QStringLiteral("ListView1"));
-        const QStringList captions{"文件|视频名称(双击播放)", "大小|时长", "HASH|VID", "来源", "主演", "标题与备注", "排序"};
+        const QStringList captions{
+            "文件|视频名称(双击播放)", "大小|时长", "HASH|VID", "来源", "主演", "标题与备注", "排序"};
         for (int column = 0; column < captions.size(); ++column) {
             QCOMPARE(form->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
             QVERIFY(!list->isColumnHidden(column));
@@ -92,12 +100,14 @@ private slots:
         QCOMPARE(form->recordAt(2).idx, QStringLiteral("13"));
     }
 
-    void fittedColumnsShareTheListWidth_data() {
+    void fittedColumnsShareTheListWidth_data()
+    {
         QTest::addColumn<QSize>("size");
         QTest::newRow("wide") << QSize(1200, 600);
         QTest::newRow("narrow") << QSize(900, 500);
     }
-    void fittedColumnsShareTheListWidth() {
+    void fittedColumnsShareTheListWidth()
+    {
         QFETCH(QSize, size);
         TForm2* form = shownResults();
         qz::test::loadRows(form, kReply);
@@ -115,7 +125,8 @@ private slots:
         QVERIFY(qAbs(list->columnWidth(0) - list->columnWidth(5)) <= 1);
     }
 
-    void columnClicksSortInTheSharedDirection_data() {
+    void columnClicksSortInTheSharedDirection_data()
+    {
         QTest::addColumn<QList<int>>("clicks");
         QTest::addColumn<QList<int>>("rowNumbers");
         QTest::addColumn<bool>("nextAscending");
@@ -128,7 +139,8 @@ private slots:
             << QList<int>{0, 4} << QList<int>{2, 3, 1} << false;
         QTest::newRow("hash, then 排序 ascending") << QList<int>{2, 6} << QList<int>{1, 2, 3} << false;
     }
-    void columnClicksSortInTheSharedDirection() {
+    void columnClicksSortInTheSharedDirection()
+    {
         QFETCH(QList<int>, clicks);
         TForm2* form = shownResults();
         qz::test::loadRows(form, kReply);
@@ -139,7 +151,8 @@ private slots:
         QTEST(form->SortAscending(), "nextAscending");
     }
 
-    void sortingKeepsTheSelectionOnItsRow() {
+    void sortingKeepsTheSelectionOnItsRow()
+    {
         TForm2* form = shownResults();
         qz::test::loadRows(form, kReply);
         qz::test::selectRow(form, 0);  // b.rmvb
@@ -149,7 +162,8 @@ private slots:
         QCOMPARE(form->selectedRecords().first().filename, QStringLiteral("b.rmvb"));
     }
 
-    void statusTextNamesTheRowUnderThePointer() {
+    void statusTextNamesTheRowUnderThePointer()
+    {
         TForm2* form = shownResults();
         qz::test::loadRows(form, kReply);
         QTableView* list = form->listView();
@@ -162,7 +176,8 @@ private slots:
         QCOMPARE(form->StatusText(), QStringLiteral(" A.rmvb"));
     }
 
-    void clickOnEmptySpaceKeepsTheSelection() {
+    void clickOnEmptySpaceKeepsTheSelection()
+    {
         TForm2* form = shownResults();
         qz::test::loadRows(form, kReply);
         qz::test::selectRow(form, 1);
@@ -172,7 +187,8 @@ private slots:
         QCOMPARE(form->SelectedRow(), 1);
     }
 
-    void photoWallTogglesByButtonMenuAndSplitter_data() {
+    void photoWallTogglesByButtonMenuAndSplitter_data()
+    {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<bool>("open");
         QTest::addColumn<int>("width");  // -1: any width above 0
@@ -185,7 +201,8 @@ private slots:
         QTest::newRow("splitter dragged to the edge") << QStringList{"drag:0"} << false << 0;
         QTest::newRow("splitter drag reopens a closed wall") << QStringList{"N6", "drag:200"} << true << -1;
     }
-    void photoWallTogglesByButtonMenuAndSplitter() {
+    void photoWallTogglesByButtonMenuAndSplitter()
+    {
         QFETCH(QStringList, steps);
         QFETCH(bool, open);
         QFETCH(int, width);
@@ -203,18 +220,21 @@ private slots:
         if (width >= 0)
             QCOMPARE(form->PhotoWallWidth(), width);
         QCOMPARE(splitter->sizes().first() > 0, open);
-        QCOMPARE(qz::test::toolButton(form, "SpeedButton1")->text(), open ? QStringLiteral("关闭照片墙") : QStringLiteral("开启照片墙"));
+        QCOMPARE(qz::test::toolButton(form, "SpeedButton1")->text(),
+                 open ? QStringLiteral("关闭照片墙") : QStringLiteral("开启照片墙"));
         QCOMPARE(qz::test::action(form, "N5")->isChecked(), open);
         QCOMPARE(qz::test::action(form, "N6")->isChecked(), !open);
     }
 
-    void photoWallStateIsRememberedAcrossRuns_data() {
+    void photoWallStateIsRememberedAcrossRuns_data()
+    {
         QTest::addColumn<bool>("closeWall");
         QTest::addColumn<QString>("stored");
         QTest::newRow("closed wall") << true << QStringLiteral("开启照片墙");
         QTest::newRow("open wall") << false << QStringLiteral("关闭照片墙");
     }
-    void photoWallStateIsRememberedAcrossRuns() {
+    void photoWallStateIsRememberedAcrossRuns()
+    {
         QFETCH(bool, closeWall);
         QFETCH(QString, stored);
         TForm2* form = shownResults();
@@ -230,7 +250,8 @@ private slots:
         QCOMPARE(qz::test::action(&next, "N6")->isChecked(), closeWall);
     }
 
-    void toolbarShowsTheOtherWindows_data() {
+    void toolbarShowsTheOtherWindows_data()
+    {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("form");
         QTest::newRow("浏览盘包") << "SpeedButton5" << 12;
@@ -241,7 +262,8 @@ private slots:
         QTest::newRow("观看历史") << "SpeedButton11" << 18;
         QTest::newRow("电视直播") << "SpeedButton6" << 13;
     }
-    void toolbarShowsTheOtherWindows() {
+    void toolbarShowsTheOtherWindows()
+    {
         QFETCH(QString, button);
         QFETCH(int, form);
         TForm2* results = shownResults();
@@ -253,14 +275,20 @@ private slots:
             QCOMPARE(target->windowTitle(), QStringLiteral("翠鸮快映电视直播-付费频道免费看！"));
     }
 
-    void toolbarButtonsHaveTheirCaptionsAndHints() {
+    void toolbarButtonsHaveTheirCaptionsAndHints()
+    {
         TForm2* form = shownResults();
         const QList<QStringList> expected{
-            {"SpeedButton1", "关闭照片墙", "关闭或开启照片墙功能"}, {"SpeedButton5", "浏览盘包", "浏览我收藏的光盘"},
-            {"SpeedButton2", "加入盘包", "将选中的文件加入我的盘包"}, {"SpeedButton3", "举报资源", "我要举报资源"},
-            {"SpeedButton4", "观看影片", "调用播放器观看选中文件"},   {"SpeedButton8", "云端影视", "看看其他人正在看什么影片"},
-            {"SpeedButton6", "电视直播", "翠鸮快映电视直播"},         {"SpeedButton9", "定时关机", "定时关机"},
-            {"SpeedButton7", "搜索设置", "搜索结果过滤设置"},         {"SpeedButton10", "聊天板", "翠鸮快映聊天板"},
+            {"SpeedButton1", "关闭照片墙", "关闭或开启照片墙功能"},
+            {"SpeedButton5", "浏览盘包", "浏览我收藏的光盘"},
+            {"SpeedButton2", "加入盘包", "将选中的文件加入我的盘包"},
+            {"SpeedButton3", "举报资源", "我要举报资源"},
+            {"SpeedButton4", "观看影片", "调用播放器观看选中文件"},
+            {"SpeedButton8", "云端影视", "看看其他人正在看什么影片"},
+            {"SpeedButton6", "电视直播", "翠鸮快映电视直播"},
+            {"SpeedButton9", "定时关机", "定时关机"},
+            {"SpeedButton7", "搜索设置", "搜索结果过滤设置"},
+            {"SpeedButton10", "聊天板", "翠鸮快映聊天板"},
         };
         int lastX = -1;
         for (const QStringList& b : expected) {
@@ -276,15 +304,21 @@ private slots:
         QVERIFY(qz::test::toolButton(form, "SpeedButton11")->x() > lastX);
     }
 
-    void commandsThatNeedARowSaySoWithoutOne_data() {
+    void commandsThatNeedARowSaySoWithoutOne_data()
+    {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("message");
-        QTest::newRow("menu 调用播放器观看") << "N2" << "您未选取任何视频资源";
-        QTest::newRow("toolbar 观看影片") << "SpeedButton4" << "您未选取任何视频资源";
-        QTest::newRow("menu 举报资源") << "N1" << "您未选取任何资源。";
-        QTest::newRow("toolbar 举报资源") << "SpeedButton3" << "您未选取任何资源。";
+        QTest::newRow("menu 调用播放器观看") << "N2"
+                                             << "您未选取任何视频资源";
+        QTest::newRow("toolbar 观看影片") << "SpeedButton4"
+                                          << "您未选取任何视频资源";
+        QTest::newRow("menu 举报资源") << "N1"
+                                       << "您未选取任何资源。";
+        QTest::newRow("toolbar 举报资源") << "SpeedButton3"
+                                          << "您未选取任何资源。";
     }
-    void commandsThatNeedARowSaySoWithoutOne() {
+    void commandsThatNeedARowSaySoWithoutOne()
+    {
         QFETCH(QString, control);
         TForm2* form = shownResults();
         qz::test::loadRows(form, kReply);
@@ -297,19 +331,22 @@ private slots:
         QVERIFY(!qz::test::form<qz::TForm9>()->isVisible());
     }
 
-    void contextMenuHoldsItsItemsInOrder() {
+    void contextMenuHoldsItsItemsInOrder()
+    {
         TForm2* form = shownResults();
         auto* menu = form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
         QStringList items;
         for (QAction* item : menu->actions())
             items << (item->isSeparator() ? QStringLiteral("-") : item->objectName() + '=' + item->text());
-        QCOMPARE(items, (QStringList{"N2=调用播放器观看", "-", "N4=照片墙开关", "-", "N8=加入我的盘包", "-", "N1=举报资源"}));
+        QCOMPARE(items,
+                 (QStringList{"N2=调用播放器观看", "-", "N4=照片墙开关", "-", "N8=加入我的盘包", "-", "N1=举报资源"}));
         QVERIFY(qz::test::action(form, "N5")->isChecked());
         QCOMPARE(qz::test::action(form, "N5")->text(), QStringLiteral("开启照片墙"));
         QCOMPARE(qz::test::action(form, "N6")->text(), QStringLiteral("关闭照片墙"));
     }
 
-    void reportOpensWithTheSelectedRowsText() {
+    void reportOpensWithTheSelectedRowsText()
+    {
         TForm2* form = shownResults();
         qz::test::loadRows(form, {"7|QVOD|123|ABC|甲|片|x.rmvb", "8|YOUKU|92:03|XM1|乙|片二|y", "2"});
         qz::test::selectRow(form, 0);
@@ -325,7 +362,8 @@ private slots:
         QVERIFY(app_->dialogs.boxes.isEmpty());
     }
 
-    void reportWithoutServiceClosesSilently() {
+    void reportWithoutServiceClosesSilently()
+    {
         TForm2* form = shownResults();
         qz::test::loadRows(form, kReply);
         qz::test::selectRow(form, 0);
@@ -337,17 +375,20 @@ private slots:
         QVERIFY(app_->dialogs.boxes.isEmpty());
     }
 
-    void searchSettingsReadAndWriteTheStoredOption_data() {
+    void searchSettingsReadAndWriteTheStoredOption_data()
+    {
         QTest::addColumn<QByteArray>("file");  // empty: no file
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("written");
         QTest::newRow("no file: all kinds") << QByteArray() << 0 << "0";
         QTest::newRow("option 1") << QByteArray("[main]\r\nchkindex=1\r\n") << 1 << "1";
-        QTest::newRow("5 selects the last option, written back as 2") << QByteArray("[main]\r\nchkindex=5\r\n") << 2 << "2";
+        QTest::newRow("5 selects the last option, written back as 2")
+            << QByteArray("[main]\r\nchkindex=5\r\n") << 2 << "2";
         QTest::newRow("below 0 selects none, written as -1") << QByteArray("[main]\r\nchkindex=-3\r\n") << -1 << "-1";
         QTest::newRow("not a number: all kinds") << QByteArray("[main]\r\nchkindex=x\r\n") << 0 << "0";
     }
-    void searchSettingsReadAndWriteTheStoredOption() {
+    void searchSettingsReadAndWriteTheStoredOption()
+    {
         QFETCH(QByteArray, file);
         QFETCH(int, selected);
         if (!file.isEmpty()) {
@@ -360,14 +401,16 @@ private slots:
         QCOMPARE(settings->ItemIndex(), selected);
         QCOMPARE(settings->OptionIndexSource()->load(), selected);
         for (int k = 0; k < 3; ++k)
-            QCOMPARE(settings->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(k))->isChecked(), k == selected);
+            QCOMPARE(settings->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(k))->isChecked(),
+                     k == selected);
         settings->show();
         QTest::mouseClick(settings->findChild<QPushButton*>("btn1"), Qt::LeftButton);
         QVERIFY(!settings->isVisible());
         QTEST(qz::IniFile(searchIni(*app_)).readString(u"main", u"chkindex", QString()), "written");
     }
 
-    void searchSettingsOpenThePlayerPathWithoutItsNotice() {
+    void searchSettingsOpenThePlayerPathWithoutItsNotice()
+    {
         app_->createSignedIn();
         qz::TForm14* settings = qz::test::form<qz::TForm14>();
         settings->show();
@@ -377,7 +420,8 @@ private slots:
         QVERIFY(playerPath->findChild<QWidget*>("Panel1")->isHidden());
     }
 
-    void searchSettingsCountAtOnceAndOnClosing() {
+    void searchSettingsCountAtOnceAndOnClosing()
+    {
         app_->createSignedIn();
         qz::TForm14* settings = qz::test::form<qz::TForm14>();
         settings->show();

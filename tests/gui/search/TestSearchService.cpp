@@ -39,9 +39,13 @@ namespace {
 const QString kUser = QStringLiteral("seeker01");
 const QString kPassword = QStringLiteral("secret01");
 
-QComboBox* keywordBox(TForm1* main) { return main->findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
+QComboBox* keywordBox(TForm1* main)
+{
+    return main->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+}
 
-QStringList boxEntries(TForm1* main) {
+QStringList boxEntries(TForm1* main)
+{
     QStringList entries;
     for (int i = 0; i < keywordBox(main)->count(); ++i)
         entries << keywordBox(main)->itemText(i);
@@ -50,22 +54,26 @@ QStringList boxEntries(TForm1* main) {
 
 // Types the keyword and presses Enter in the box, as the user does (the box has the focus and
 // hands the key to its line edit).
-void typeAndEnter(TForm1* main, const QString& keyword) {
+void typeAndEnter(TForm1* main, const QString& keyword)
+{
     keywordBox(main)->lineEdit()->setText(keyword);
     QTest::keyClick(keywordBox(main), Qt::Key_Return);
 }
 
 // True once the search started last has ended and its reply, if any, is loaded.
-bool searchSettled() {
+bool searchSettled()
+{
     const qz::SearchSession& search = qz::SearchSession::instance();
     return !search.searchWorker() && !search.Timer2()->isActive();
 }
 
-QString searchingTitle(const QString& keyword) {
+QString searchingTitle(const QString& keyword)
+{
     return QStringLiteral("正在搜索与[") + keyword + QStringLiteral("]有关的结果,请稍等......");
 }
 
-QSet<qz::SourceGroup> groupsOf(const TForm2* results) {
+QSet<qz::SourceGroup> groupsOf(const TForm2* results)
+{
     QSet<qz::SourceGroup> groups;
     for (int row = 0; row < results->model()->rowCount(); ++row)
         if (const qz::SourceKind* kind = qz::SourceKind::byCode(results->rowAt(row).record.playertype))
@@ -80,25 +88,29 @@ class TestSearchService : public QObject {
     std::unique_ptr<AppFixture> app_;
     std::unique_ptr<ServerProcess> server_;
 
-    void startServer() {
+    void startServer()
+    {
         server_ = std::make_unique<ServerProcess>();
         QVERIFY2(server_->start({QStringLiteral("--seed-demo")}), qPrintable(server_->errorText()));
         ServiceProxy proxy;
         proxy.userReg(kUser, kPassword, QStringLiteral("safecode01"), QString());
         QVERIFY(proxy.UserLogin(kUser, kPassword, QStringLiteral(QZ_CLIENT_VERSION)).contains(QStringLiteral("功")));
     }
-    TForm1* signedInMain() {
+    TForm1* signedInMain()
+    {
         app_->createSignedIn(kUser, kPassword);
         return app_->main();
     }
     TForm2* results() const { return qz::test::form<qz::TForm2>(); }
-    void writeFile(const QString& relative, const QByteArray& bytes) {
+    void writeFile(const QString& relative, const QByteArray& bytes)
+    {
         QFile out(app_->path(relative));
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
     }
     // The search's rows must be the server's own reply for the same call.
-    void compareWithTheService(const QString& operation, const QString& keyword) {
+    void compareWithTheService(const QString& operation, const QString& keyword)
+    {
         ServiceProxy proxy;
         const QString reply = operation == "search"    ? proxy.search(keyword, kUser, kPassword)
                               : operation == "search3" ? proxy.search3(keyword, kUser, kPassword)
@@ -112,19 +124,21 @@ class TestSearchService : public QObject {
 
 private slots:
     void init() { app_ = std::make_unique<AppFixture>(); }
-    void cleanup() {
+    void cleanup()
+    {
         app_.reset();
         server_.reset();
     }
 
-    void keywordHistoryAfterASearch_data() {
+    void keywordHistoryAfterASearch_data()
+    {
         QTest::addColumn<QStringList>("history");  // set/keyword.ini before the run
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<QString>("searched");
         QTest::newRow("first search") << QStringList{} << "活着" << QStringList{"活着"} << "活着";
-        QTest::newRow("blanks and control characters trimmed")
-            << QStringList{"x"} << " \t活着\u3000 \n" << QStringList{"活着\u3000", "x"} << "活着\u3000";
+        QTest::newRow("blanks and control characters trimmed") << QStringList{"x"} << " \t活着\u3000 \n"
+                                                               << QStringList{"活着\u3000", "x"} << "活着\u3000";
         QTest::newRow("HD720 swaps with hd720 at 3; the held spelling is searched")
             << QStringList{"葛优", "功夫", "英雄", "hd720", "赤壁"} << "HD720"
             << QStringList{"hd720", "功夫", "英雄", "葛优", "赤壁"} << "hd720";
@@ -132,7 +146,8 @@ private slots:
             << QStringList{"葛优", "功夫", "英雄", "hd720", "赤壁"} << "周星驰"
             << QStringList{"周星驰", "葛优", "功夫", "英雄", "hd720"} << "周星驰";
     }
-    void keywordHistoryAfterASearch() {
+    void keywordHistoryAfterASearch()
+    {
         QFETCH(QStringList, history);
         QFETCH(QString, typed);
         QFETCH(QStringList, after);
@@ -163,14 +178,16 @@ private slots:
         compareWithTheService(QStringLiteral("search2"), searched);
     }
 
-    void promptTextsAreNoKeyword_data() {
+    void promptTextsAreNoKeyword_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::newRow("empty") << "";
         QTest::newRow("blanks only") << " \t ";
         QTest::newRow("prompt 1") << "请输入影片或演员关键字";
         QTest::newRow("prompt 2") << " 请输入影片名称关键字 ";
     }
-    void promptTextsAreNoKeyword() {
+    void promptTextsAreNoKeyword()
+    {
         QFETCH(QString, typed);
         writeFile(QStringLiteral("set/keyword.ini"), "[main]\r\ncount=0\r\ncount0=abc\r\n");
         TForm1* main = signedInMain();
@@ -183,14 +200,16 @@ private slots:
         QVERIFY(!qz::SearchSession::instance().searchWorker());
     }
 
-    void searchFindsTitlesAndActors_data() {
+    void searchFindsTitlesAndActors_data()
+    {
         QTest::addColumn<QString>("keyword");
         QTest::newRow("title") << "霸王别姬";
         QTest::newRow("actor") << "葛优";
         QTest::newRow("Latin, lower case") << "hd720";
         QTest::newRow("Latin, mixed case") << "Hd720高清";
     }
-    void searchFindsTitlesAndActors() {
+    void searchFindsTitlesAndActors()
+    {
         QFETCH(QString, keyword);
         startServer();
         TForm1* main = signedInMain();
@@ -199,12 +218,14 @@ private slots:
         QVERIFY(results()->model()->rowCount() > 0);
         for (int row = 0; row < results()->model()->rowCount(); ++row) {
             const qz::ResourceRecord& r = results()->rowAt(row).record;
-            QVERIFY2((r.filename + r.dytitle + r.dyzhuyan).contains(keyword, Qt::CaseInsensitive), qPrintable(r.filename));
+            QVERIFY2((r.filename + r.dytitle + r.dyzhuyan).contains(keyword, Qt::CaseInsensitive),
+                     qPrintable(r.filename));
         }
         compareWithTheService(QStringLiteral("search2"), keyword);
     }
 
-    void eachOptionCallsItsOperation_data() {
+    void eachOptionCallsItsOperation_data()
+    {
         QTest::addColumn<int>("option");
         QTest::addColumn<bool>("closeSettings");
         QTest::addColumn<QString>("operation");
@@ -216,13 +237,15 @@ private slots:
         QTest::newRow("web video, window closed") << 2 << true << "search3" << QSet{qz::SourceGroup::WebVideo};
         QTest::newRow("peer-to-peer, window closed") << 1 << true << "search" << QSet{qz::SourceGroup::PeerToPeer};
     }
-    void eachOptionCallsItsOperation() {
+    void eachOptionCallsItsOperation()
+    {
         QFETCH(int, option);
         QFETCH(bool, closeSettings);
         QFETCH(QString, operation);
         startServer();
         // Stored as another option, so that the choice made now is the one that counts.
-        writeFile(QStringLiteral("set/search.ini"), QByteArray("[main]\r\nchkindex=") + QByteArray::number((option + 1) % 3) + "\r\n");
+        writeFile(QStringLiteral("set/search.ini"),
+                  QByteArray("[main]\r\nchkindex=") + QByteArray::number((option + 1) % 3) + "\r\n");
         TForm1* main = signedInMain();
         qz::TForm14* settings = qz::test::form<qz::TForm14>();
         settings->show();
@@ -238,18 +261,21 @@ private slots:
         compareWithTheService(operation, QStringLiteral("周星驰"));
     }
 
-    void oneLineReplyLoadsNoRows() {
+    void oneLineReplyLoadsNoRows()
+    {
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("没有这部片子"));
         QTRY_VERIFY_WITH_TIMEOUT(searchSettled(), kServerWait);
         QCOMPARE(qz::SearchSession::instance().SearchReply(), QStringList{"未找到任何结果"});
         QCOMPARE(results()->model()->rowCount(), 0);
-        QCOMPARE(results()->windowTitle(), QStringLiteral("共搜索到[未找到任何结果]条与[没有这部片子]有关的结果，第0条结果已加载完毕。"));
+        QCOMPARE(results()->windowTitle(),
+                 QStringLiteral("共搜索到[未找到任何结果]条与[没有这部片子]有关的结果，第0条结果已加载完毕。"));
         QVERIFY(app_->dialogs.boxes.isEmpty());
     }
 
-    void withoutAnOptionThePreviousReplyIsLoadedAgain() {
+    void withoutAnOptionThePreviousReplyIsLoadedAgain()
+    {
         startServer();
         TForm1* main = signedInMain();
         // No option and no earlier reply: an empty reply, the searching title stays.
@@ -274,7 +300,8 @@ private slots:
         QVERIFY(results()->windowTitle().contains(QStringLiteral("]条与[葛优]有关的结果，第")));
     }
 
-    void failedSearchSetsTheBusyTitle() {
+    void failedSearchSetsTheBusyTitle()
+    {
         TForm1* main = signedInMain();  // no server: the call fails at once
         typeAndEnter(main, QStringLiteral("活着"));
         QVERIFY(results()->isVisible());
@@ -284,7 +311,8 @@ private slots:
         QCOMPARE(boxEntries(main), QStringList{"活着"});
     }
 
-    void aRunningSearchIsNotStartedAgain() {
+    void aRunningSearchIsNotStartedAgain()
+    {
         // A service that takes the connection and never answers keeps the search running.
         auto silent = std::make_unique<QTcpServer>();
         QVERIFY(silent->listen(QHostAddress::LocalHost));
@@ -312,7 +340,8 @@ private slots:
 
     // The window as the user sees it after a search: the rows drawn in their colours (alternate
     // backgrounds, green QVOD labels, red titles, blue order numbers); the picture is kept.
-    void resultsAreDrawnInTheirColours() {
+    void resultsAreDrawnInTheirColours()
+    {
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("周星驰"));
@@ -334,7 +363,8 @@ private slots:
             for (int y = cell.top(); y <= cell.bottom(); ++y)
                 for (int x = cell.left(); x <= cell.right(); ++x)
                     if (listImage.pixelColor(x * listImage.width() / list->viewport()->width(),
-                                             y * listImage.height() / list->viewport()->height()) == colour)
+                                             y * listImage.height() / list->viewport()->height())
+                        == colour)
                         return true;
             return false;
         };
@@ -343,14 +373,17 @@ private slots:
         QVERIFY(!hasColour(cell(0, 0), QColor(0xDE, 0xF2, 0xFE)));
         QVERIFY(hasColour(cell(0, ResultsModel::Title), QColor(0xFF, 0x00, 0x00)));
         QVERIFY(hasColour(cell(0, ResultsModel::Order), QColor(0x00, 0x00, 0xFF)));
-        for (int row = 0; row < results()->model()->rowCount() && list->visualRect(results()->model()->index(row, 0)).bottom() < list->viewport()->height(); ++row)
+        for (int row = 0; row < results()->model()->rowCount()
+                          && list->visualRect(results()->model()->index(row, 0)).bottom() < list->viewport()->height();
+             ++row)
             if (results()->rowAt(row).record.playertype == QStringLiteral("QVOD")) {
                 QVERIFY(hasColour(cell(row, ResultsModel::Source), QColor(0x00, 0x80, 0x00)));
                 break;
             }
     }
 
-    void reportIsSentAndStored() {
+    void reportIsSentAndStored()
+    {
         startServer();
         TForm1* main = signedInMain();
         typeAndEnter(main, QStringLiteral("活着"));

@@ -9,7 +9,8 @@
 class TestHtmlView : public QObject {
     Q_OBJECT
 
-    static QVariant evaluate(qz::HtmlView& view, const QString& script) {
+    static QVariant evaluate(qz::HtmlView& view, const QString& script)
+    {
         QVariant result;
         bool done = false;
         view.runScript(script, [&](const QVariant& v) {
@@ -21,28 +22,32 @@ class TestHtmlView : public QObject {
         return result;
     }
 
-    static void loadBlank(qz::HtmlView& view) {
+    static void loadBlank(qz::HtmlView& view)
+    {
         QSignalSpy complete(&view, &qz::HtmlView::documentComplete);
         view.setHtml(QStringLiteral("<html><body><p id=first>x</p></body></html>"));
         QVERIFY(complete.wait(qz::test::kServerWait));
     }
 
 private slots:
-    void scriptStringQuotesEverything_data() {
+    void scriptStringQuotesEverything_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::newRow("quotes") << QStringLiteral("it's \"quoted\"");
         QTest::newRow("backslash and breaks") << QStringLiteral("a\\b\nc\rd\u2028e");
         QTest::newRow("script end") << QStringLiteral("</script><script>alert(1)</script>");
         QTest::newRow("chinese") << QStringLiteral("翠鸮快映");
     }
-    void scriptStringQuotesEverything() {
+    void scriptStringQuotesEverything()
+    {
         QFETCH(QString, text);
         qz::HtmlView view;
         loadBlank(view);
         QCOMPARE(evaluate(view, QStringLiteral("(%1)").arg(qz::HtmlView::scriptString(text))).toString(), text);
     }
 
-    void appendHtmlAddsAtTheEndOfTheBody() {
+    void appendHtmlAddsAtTheEndOfTheBody()
+    {
         qz::HtmlView view;
         loadBlank(view);
         view.appendHtml(QStringLiteral("<p id=second>it's \"ok\" \\ 好</p>"));
@@ -52,7 +57,8 @@ private slots:
                  QStringLiteral("it's \"ok\" \\ 好"));
     }
 
-    void cancelledNavigationKeepsThePage() {
+    void cancelledNavigationKeepsThePage()
+    {
         qz::HtmlView view;
         loadBlank(view);
         QList<QUrl> asked;

@@ -15,7 +15,8 @@ namespace {
 class Window : public QWidget {
 public:
     Window() : QWidget(nullptr, Qt::Window) { resize(400, 300); }
-    void replaceNativeWindow() {
+    void replaceNativeWindow()
+    {
         destroy();
         create();
     }
@@ -26,7 +27,8 @@ public:
 class TestWindowEffects : public QObject {
     Q_OBJECT
 private slots:
-    void opensMaximisedAndRestoresToTheCentredDesignSize() {
+    void opensMaximisedAndRestoresToTheCentredDesignSize()
+    {
         Window window;
         qz::openMaximised(&window);
         window.show();
@@ -39,12 +41,14 @@ private slots:
                  QPoint(screen.x() + (screen.width() - 400) / 2, screen.y() + (screen.height() - 300) / 2));
     }
 
-    void aReplacedNativeWindowKeepsTheState_data() {
+    void aReplacedNativeWindowKeepsTheState_data()
+    {
         QTest::addColumn<bool>("restoredFirst");
         QTest::newRow("maximised") << false;
         QTest::newRow("restored by the user") << true;
     }
-    void aReplacedNativeWindowKeepsTheState() {
+    void aReplacedNativeWindowKeepsTheState()
+    {
         QFETCH(bool, restoredFirst);
         Window window;
         qz::openMaximised(&window);

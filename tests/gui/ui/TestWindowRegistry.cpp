@@ -14,7 +14,8 @@ class TestWindowRegistry : public QObject {
 private slots:
     void init() { registry_ = qz::WindowRegistry(); }
 
-    void openBringsUpOrRunsTheOpener() {
+    void openBringsUpOrRunsTheOpener()
+    {
         QWidget plain;
         QWidget special;
         int opened = 0;
@@ -30,7 +31,8 @@ private slots:
         QCOMPARE(registry_.window(qz::WindowRole::chat), &special);
     }
 
-    void toggleClosesAShownWindowAndOpensAHiddenOne() {
+    void toggleClosesAShownWindowAndOpensAHiddenOne()
+    {
         QWidget window;
         registry_.add(qz::WindowRole::publish, &window);
 
@@ -40,7 +42,8 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
-    void goneOrMissingWindowsAreNullAndCommandsDoNothing() {
+    void goneOrMissingWindowsAreNullAndCommandsDoNothing()
+    {
         int opened = 0;
         auto window = std::make_unique<QWidget>();
         registry_.add(qz::WindowRole::webPlayer, window.get(), [&opened] { ++opened; });

@@ -14,18 +14,18 @@ class TestWorker : public QObject {
     Q_OBJECT
 
     // Waits for the flag while the event loop stands still, so queued hand-offs stay queued.
-    static void waitWithoutEvents(const std::atomic<bool>& flag) {
+    static void waitWithoutEvents(const std::atomic<bool>& flag)
+    {
         for (int i = 0; i < 5000 && !flag; ++i)
             std::this_thread::sleep_for(1ms);
         QVERIFY(flag.load());
     }
 private slots:
-    void handsOverOnTheTargetThread() {
+    void handsOverOnTheTargetThread()
+    {
         QObject target;
         QThread* seen = nullptr;
-        auto handle = qz::Worker::start(&target, [](const qz::WorkerContext& ctx) {
-            ctx.handOver([] {});
-        });
+        auto handle = qz::Worker::start(&target, [](const qz::WorkerContext& ctx) { ctx.handOver([] {}); });
         Q_UNUSED(handle);
         auto handle2 = qz::Worker::start(&target, [&seen](const qz::WorkerContext& ctx) {
             ctx.handOver([&seen] { seen = QThread::currentThread(); });
@@ -35,7 +35,8 @@ private slots:
         QTRY_VERIFY(!handle2->running());
     }
 
-    void stoppedWorkerHandsNothingOver() {
+    void stoppedWorkerHandsNothingOver()
+    {
         QObject target;
         std::atomic<bool> reachedHandOver{false};
         std::atomic<bool> release{false};
@@ -53,7 +54,8 @@ private slots:
         QVERIFY(!effectRan);
     }
 
-    void effectQueuedBeforeStopIsDropped() {
+    void effectQueuedBeforeStopIsDropped()
+    {
         QObject target;
         bool effectRan = false;
         std::atomic<bool> queued{false};
@@ -67,7 +69,8 @@ private slots:
         QVERIFY(!effectRan);
     }
 
-    void goneTargetGetsNothing() {
+    void goneTargetGetsNothing()
+    {
         auto* target = new QObject;
         bool effectRan = false;
         std::atomic<bool> queued{false};
@@ -81,28 +84,29 @@ private slots:
         QVERIFY(!effectRan);
     }
 
-    void stopWakesASleepingWorkerWithoutWaiting() {
+    void stopWakesASleepingWorkerWithoutWaiting()
+    {
         QObject target;
         std::atomic<bool> sleepResult{true};
-        auto handle = qz::Worker::start(&target, [&](const qz::WorkerContext& ctx) {
-            sleepResult = ctx.sleepFor(60s);
-        });
+        auto handle = qz::Worker::start(&target,
+                                        [&](const qz::WorkerContext& ctx) { sleepResult = ctx.sleepFor(60s); });
         handle->stop();
         QVERIFY(handle->stopped());
         QTRY_VERIFY_WITH_TIMEOUT(!handle->running(), 5000);
         QVERIFY(!sleepResult.load());
     }
 
-    void failingBodyEndsQuietly() {
+    void failingBodyEndsQuietly()
+    {
         QObject target;
-        auto handle = qz::Worker::start(&target, [](const qz::WorkerContext&) {
-            throw std::runtime_error("no service");
-        });
+        auto handle = qz::Worker::start(&target,
+                                        [](const qz::WorkerContext&) { throw std::runtime_error("no service"); });
         QTRY_VERIFY(!handle->running());
     }
 
     // The end of the program: every worker is told to stop, and waited for.
-    void stopAllEndsEveryWorker() {
+    void stopAllEndsEveryWorker()
+    {
         QObject target;
         std::atomic<int> ended{0};
         std::vector<std::shared_ptr<qz::WorkerHandle>> handles;
@@ -127,7 +131,8 @@ private slots:
 
     // A body that does not look at its stop flag (a call on its way) is waited for no longer
     // than the bound, and counted as still running.
-    void stopAllWaitsNoLongerThanItsBound() {
+    void stopAllWaitsNoLongerThanItsBound()
+    {
         QObject target;
         std::atomic<bool> release{false};
         auto handle = qz::Worker::start(&target, [&release](const qz::WorkerContext&) {

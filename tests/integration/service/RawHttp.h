@@ -74,8 +74,7 @@ inline QByteArray httpGet(const QByteArray& target, const QByteArray& host = "12
 }
 
 inline QByteArray httpPost(const QByteArray& target, const QByteArray& body,
-                           const QByteArray& contentType = "text/xml; charset=utf-8",
-                           const QByteArray& soapAction = {})
+                           const QByteArray& contentType = "text/xml; charset=utf-8", const QByteArray& soapAction = {})
 {
     QByteArray request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
                          + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";

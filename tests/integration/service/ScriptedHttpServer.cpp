@@ -60,7 +60,7 @@ QByteArray replyBytes(int status, const QByteArray& contentType, const QByteArra
            + body;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray CapturedRequest::header(const QByteArray& name) const
 {
@@ -107,8 +107,7 @@ int ScriptedHttpServer::connectionsClosedByClient() const
     return closedByClient_;
 }
 
-ScriptedHttpServer::Answer ScriptedHttpServer::reply(int status, const QByteArray& contentType,
-                                                     const QByteArray& body)
+ScriptedHttpServer::Answer ScriptedHttpServer::reply(int status, const QByteArray& contentType, const QByteArray& body)
 {
     return {Answer::Kind::Reply, replyBytes(status, contentType, body, "close")};
 }

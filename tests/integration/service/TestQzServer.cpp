@@ -47,7 +47,7 @@ QList<qz::ResourceRecord> recordsOf(const QString& replyText, bool lastLineIsTot
     return records;
 }
 
-} // namespace
+}  // namespace
 
 class TestQzServer : public QObject {
     Q_OBJECT
@@ -208,7 +208,8 @@ void TestQzServer::publishUpdateAndDelete()
     QCOMPARE(p.pubyoukufile(kUser, QStringLiteral("XOTk5OTk5"), QStringLiteral("集成测试视频丙"), QString(),
                             QStringLiteral("TUDOU"), QStringLiteral("10:00")),
              text(reply::kPublished));
-    QCOMPARE(p.filedel3(QStringLiteral("YOUKU"), QStringLiteral("TUDOU"), QStringLiteral("XOTk5OTk5"), kUser, kPassword),
+    QCOMPARE(p.filedel3(QStringLiteral("YOUKU"), QStringLiteral("TUDOU"), QStringLiteral("XOTk5OTk5"), kUser,
+                        kPassword),
              text(reply::kDeleted));
     QVERIFY(recordsOf(p.getpublisher2(kUser, kPassword), false).isEmpty());
 }
@@ -231,8 +232,8 @@ void TestQzServer::community()
 
     QCOMPARE(p.jubao(kUser, QStringLiteral("资源 123 无法播放")), text(reply::kReportTaken));
 
-    const QString playUrl =
-        QStringLiteral("http://127.0.0.1:%1/play/qzqvod.php?s=1&h=AB&f=").arg(server_->port()) + qz::FormEncode(QStringLiteral("甲.rmvb"));
+    const QString playUrl = QStringLiteral("http://127.0.0.1:%1/play/qzqvod.php?s=1&h=AB&f=").arg(server_->port())
+                            + qz::FormEncode(QStringLiteral("甲.rmvb"));
     QCOMPARE(p.pubView(kUser, QStringLiteral("甲.rmvb"), playUrl, QStringLiteral("快播高清"), QStringLiteral("演员甲")),
              text(reply::kViewTaken));
     bool seen = false;
@@ -265,7 +266,7 @@ QString reportView(ServiceProxy& p, const QString& user, int port)
                      QStringLiteral("快播高清"), QString());
 }
 
-} // namespace
+}  // namespace
 
 void TestQzServer::signInOutlivesARestart()
 {
@@ -299,7 +300,8 @@ void TestQzServer::searchBringsBackALapsedSignIn()
     ServiceProxy p(QStringLiteral("127.0.0.1"), server.port());
     signUp(p, user, password);
     // a view report without fields is refused for them while the sign-in lives, and stores nothing
-    QCOMPARE(p.pubView(user, QString(), QString(), QString(), QString()), QStringLiteral("记录失败:内容不完整或格式错误。"));
+    QCOMPARE(p.pubView(user, QString(), QString(), QString(), QString()),
+             QStringLiteral("记录失败:内容不完整或格式错误。"));
     QTRY_COMPARE_WITH_TIMEOUT(p.pubView(user, QString(), QString(), QString(), QString()), kNotSignedIn, 15000);
     // a lapsed sign-in stays lapsed over a restart, and the heartbeat alone does not bring it back
     QVERIFY2(server.restart(), server.log().constData());
@@ -312,18 +314,18 @@ void TestQzServer::searchBringsBackALapsedSignIn()
 
 void TestQzServer::pagesAndDescription()
 {
-    const RawResponse description =
-        rawExchange(server_->port(), httpGet("/qzService.dll/wsdl/IqzService", "films.example.org:8099"));
+    const RawResponse description = rawExchange(server_->port(),
+                                                httpGet("/qzService.dll/wsdl/IqzService", "films.example.org:8099"));
     QCOMPARE(description.status, 200);
     QCOMPARE(qz::ServiceDescriptionReader::portAddress(description.body, QStringLiteral("IqzServiceservice"),
-                                                      QStringLiteral("IqzServicePort")),
+                                                       QStringLiteral("IqzServicePort")),
              std::optional<QString>(QStringLiteral("http://films.example.org:8099/qzService.dll/soap/IqzService")));
     for (const char* page : {"/login2.html", "/liaotian.html", "/userView.html?uName=a", "/tupian.html?keyword=a",
                              "/tv.html", "/tuiguang.html", "/", "/Plus/Live/"})
         QCOMPARE(rawExchange(server_->port(), httpGet(page)).status, 200);
-    const RawResponse play = rawExchange(
-        server_->port(), "GET /play/qzbdhd.php?s=5&h=CD&f=" + qz::FormEncode(QStringLiteral("乙 片.rmvb")).toLatin1()
-                             + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    const RawResponse play = rawExchange(server_->port(), "GET /play/qzbdhd.php?s=5&h=CD&f="
+                                                              + qz::FormEncode(QStringLiteral("乙 片.rmvb")).toLatin1()
+                                                              + " HTTP/1.1\r\nHost: x\r\n\r\n");
     QCOMPARE(play.status, 200);
     QVERIFY(QString::fromUtf8(play.body).contains(QStringLiteral("bdhd://5|CD|乙 片.rmvb")));
 }

@@ -35,8 +35,8 @@ bool isValidUtf8(const QByteArray& bytes)
 
 QByteArray search2Call(const QByteArray& keyword, const QByteArray& user, const QByteArray& password)
 {
-    return soapEnvelope("<ns:search2><SKeyWord>" + keyword + "</SKeyWord><uName>" + user + "</uName><uPass>"
-                        + password + "</uPass></ns:search2>");
+    return soapEnvelope("<ns:search2><SKeyWord>" + keyword + "</SKeyWord><uName>" + user + "</uName><uPass>" + password
+                        + "</uPass></ns:search2>");
 }
 
 // The text of the first element named `name` in `xml`.
@@ -129,7 +129,7 @@ private:
     int saved_ = -1;
 };
 
-} // namespace
+}  // namespace
 
 class TestServiceFront : public QObject {
     Q_OBJECT
@@ -171,9 +171,9 @@ void TestServiceFront::staticPages_data()
         << QByteArray("/tupian.html?keyword=abc+%D6%D0") << "照片墙" << QStringList{};
     QTest::newRow("live TV") << QByteArray("/tv.html") << "翠鸮快映电视直播" << QStringList{};
     QTest::newRow("promoter") << QByteArray("/tuiguang.html") << "翠鸮快映推广员申请" << QStringList{};
-    QTest::newRow("maker's home page")
-        << QByteArray("/") << "翠鸮快映官方网站"
-        << QStringList{"<h1>翠鸮快映</h1>", "<a href=\"/Plus/Live/\">翠鸮电影网直播系统</a>"};
+    QTest::newRow("maker's home page") << QByteArray("/") << "翠鸮快映官方网站"
+                                       << QStringList{"<h1>翠鸮快映</h1>",
+                                                      "<a href=\"/Plus/Live/\">翠鸮电影网直播系统</a>"};
     QTest::newRow("film site's live page")
         << QByteArray("/Plus/Live/") << "翠鸮电影网直播系统"
         << QStringList{"<h1>翠鸮电影网直播系统</h1>", "<a href=\"/tv.html\">翠鸮快映电视直播</a>"};
@@ -211,15 +211,14 @@ void TestServiceFront::descriptionAddress_data()
     QTest::addColumn<QString>("publicUrl");
     QTest::addColumn<QString>("expected");  // "{port}" stands for the front's own port
 
-    QTest::newRow("from the Host header") << QByteArray("qz.example.org:8099") << QString()
-                                          << "http://qz.example.org:8099/qzService.dll/soap/IqzService";
+    QTest::newRow("from the Host header")
+        << QByteArray("qz.example.org:8099") << QString() << "http://qz.example.org:8099/qzService.dll/soap/IqzService";
     QTest::newRow("IPv6 literal host") << QByteArray("[::1]:8099") << QString()
                                        << "http://[::1]:8099/qzService.dll/soap/IqzService";
     QTest::newRow("hostile Host header falls back to the listening address")
         << QByteArray("evil\"><x a=\"") << QString() << "http://127.0.0.1:{port}/qzService.dll/soap/IqzService";
-    QTest::newRow("public URL wins over the Host header")
-        << QByteArray("internal:8099") << "https://films.example.com/"
-        << "https://films.example.com/qzService.dll/soap/IqzService";
+    QTest::newRow("public URL wins over the Host header") << QByteArray("internal:8099") << "https://films.example.com/"
+                                                          << "https://films.example.com/qzService.dll/soap/IqzService";
 }
 
 void TestServiceFront::descriptionAddress()
@@ -255,8 +254,8 @@ void TestServiceFront::pageRouting_data()
     QTest::newRow("unknown page code") << QByteArray("/play/qzfoo.php?vid=1&f=a") << 404 << QString();
     QTest::newRow("play page outside /play") << QByteArray("/qzqvod.php?s=1&h=2&f=a") << 404 << QString();
     QTest::newRow("unknown page") << QByteArray("/index.asp") << 404 << QString();
-    QTest::newRow("description path with a suffix") << QByteArray("/qzService.dll/wsdl/IqzService2") << 404
-                                                    << QString();
+    QTest::newRow("description path with a suffix")
+        << QByteArray("/qzService.dll/wsdl/IqzService2") << 404 << QString();
 }
 
 void TestServiceFront::pageRouting()
@@ -276,9 +275,9 @@ void TestServiceFront::callCarriesArgumentsAndPeer()
 {
     EchoOperations ops;
     FrontRunner runner(ops);
-    const RawResponse response = rawExchange(
-        runner.port(), httpPost(kEndpoint, search2Call("中文 &amp; 片名", "张三", ""), "text/xml; charset=utf-8",
-                                "urn:qzServiceIntf-IqzService#search2"));
+    const RawResponse response =
+        rawExchange(runner.port(), httpPost(kEndpoint, search2Call("中文 &amp; 片名", "张三", ""),
+                                            "text/xml; charset=utf-8", "urn:qzServiceIntf-IqzService#search2"));
     QCOMPARE(response.status, 200);
     QCOMPARE(elementText(response.body, QStringLiteral("return")), QStringLiteral("search2\n中文 & 片名\n张三\n"));
     QCOMPARE(QString::fromStdString(ops.lastPeer()), QStringLiteral("127.0.0.1"));
@@ -293,14 +292,14 @@ void TestServiceFront::badRequestsAreAnsweredAndServingGoesOn_data()
     const QByteArray client = "SOAP-ENV:Client";
     QTest::newRow("not XML") << httpPost(kEndpoint, "hello") << 500 << QString(client);
     QTest::newRow("XML cut short") << httpPost(kEndpoint, "<garbage") << 500 << QString(client);
-    QTest::newRow("envelope cut short")
-        << httpPost(kEndpoint, soapEnvelope("<ns:search2><SKeyWord>x").chopped(30)) << 500 << QString(client);
+    QTest::newRow("envelope cut short") << httpPost(kEndpoint, soapEnvelope("<ns:search2><SKeyWord>x").chopped(30))
+                                        << 500 << QString(client);
     QTest::newRow("not an envelope") << httpPost(kEndpoint, "<a><b></b></a>") << 500 << QString(client);
     QTest::newRow("form content type") << httpPost(kEndpoint, "a=b", "application/x-www-form-urlencoded") << 500
                                        << QString(client);
     QTest::newRow("integer parameter given text")
-        << httpPost(kEndpoint, soapEnvelope("<ns:getsendstr><idx>abc</idx><uName>u</uName></ns:getsendstr>"))
-        << 500 << QString(client);
+        << httpPost(kEndpoint, soapEnvelope("<ns:getsendstr><idx>abc</idx><uName>u</uName></ns:getsendstr>")) << 500
+        << QString(client);
     QTest::newRow("unknown operation") << httpPost(kEndpoint, soapEnvelope("<ns:dropTables/>")) << 500
                                        << QString(client);
     QTest::newRow("operation name in the wrong case")
@@ -312,11 +311,12 @@ void TestServiceFront::badRequestsAreAnsweredAndServingGoesOn_data()
     QByteArray deep;
     for (int i = 0; i < 200; ++i)
         deep += "<d>";
-    QTest::newRow("nesting too deep") << httpPost(kEndpoint, soapEnvelope("<ns:jubao><uName>" + deep + "</uName></ns:jubao>"))
+    QTest::newRow("nesting too deep") << httpPost(kEndpoint,
+                                                  soapEnvelope("<ns:jubao><uName>" + deep + "</uName></ns:jubao>"))
                                       << 500 << QString(client);
     QTest::newRow("body over the size limit") << httpPost(kEndpoint, QByteArray(100 * 1024, 'a')) << 413 << QString();
-    QTest::newRow("call posted elsewhere") << httpPost("/qzService.dll/soap/Other", search2Call("a", "b", "c")) << 404
-                                           << QString();
+    QTest::newRow("call posted elsewhere")
+        << httpPost("/qzService.dll/soap/Other", search2Call("a", "b", "c")) << 404 << QString();
     QTest::newRow("PUT") << QByteArray("PUT " + kEndpoint + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n") << 405
                          << QString();
     QTest::newRow("DELETE") << QByteArray("DELETE /tv.html HTTP/1.1\r\nHost: x\r\n\r\n") << 405 << QString();
@@ -399,12 +399,13 @@ void TestServiceFront::keepAliveAnswer_data()
     QTest::newRow("HTTP/1.0") << QByteArray("GET /tv.html HTTP/1.0\r\nHost: x\r\n\r\n") << 200 << false;
     QTest::newRow("HTTP/1.0 asking to keep")
         << QByteArray("GET /tv.html HTTP/1.0\r\nHost: x\r\nConnection: keep-alive\r\n\r\n") << 200 << false;
-    QTest::newRow("call") << QByteArray(httpPost(kEndpoint, search2Call("k", "u", "p")).replace("Connection: close\r\n", ""))
+    QTest::newRow("call") << QByteArray(
+        httpPost(kEndpoint, search2Call("k", "u", "p")).replace("Connection: close\r\n", ""))
                           << 200 << false;
     QTest::newRow("bad call") << QByteArray(httpPost(kEndpoint, "hello").replace("Connection: close\r\n", "")) << 500
                               << false;
-    QTest::newRow("GET with a body")
-        << QByteArray("GET /tv.html HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello") << 200 << false;
+    QTest::newRow("GET with a body") << QByteArray("GET /tv.html HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello")
+                                     << 200 << false;
     QTest::newRow("two requests at once") << keptGet("/tv.html") + keptGet("/tuiguang.html") << 200 << false;
     QTest::newRow("PUT") << QByteArray("PUT " + kEndpoint + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n") << 405
                          << false;
@@ -548,7 +549,8 @@ void TestServiceFront::concurrentClients()
                 const QByteArray keyword = "k" + QByteArray::number(c) + "-" + QByteArray::number(i);
                 const RawResponse r = rawExchange(runner.port(), httpPost(kEndpoint, search2Call(keyword, "u", "p")));
                 if (r.status == 200
-                    && elementText(r.body, QStringLiteral("return")) == "search2\n" + QString::fromLatin1(keyword) + "\nu\np")
+                    && elementText(r.body, QStringLiteral("return"))
+                           == "search2\n" + QString::fromLatin1(keyword) + "\nu\np")
                     ++correct;
             }
         });

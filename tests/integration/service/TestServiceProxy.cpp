@@ -5,8 +5,8 @@
 #include "FrontRunner.h"
 #include "IqzContract.h"
 #include "ScriptedHttpServer.h"
-#include "front/ServiceDescription.h"
 #include "ServiceProxy.h"
+#include "front/ServiceDescription.h"
 
 #include <QElapsedTimer>
 #include <QXmlStreamReader>
@@ -65,8 +65,9 @@ WireCall readWireCall(const QByteArray& body)
             } else if (depth == 4) {
                 WireParameter p;
                 p.name = xml.name().toString();
-                p.type = xml.attributes().value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
-                                                QStringLiteral("type")).toString();
+                p.type = xml.attributes()
+                             .value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("type"))
+                             .toString();
                 p.text = xml.readElementText();
                 --depth;
                 call.parameters.append(p);
@@ -143,7 +144,7 @@ int closedPort()
     return probe.port();
 }
 
-} // namespace
+}  // namespace
 
 class TestServiceProxy : public QObject {
     Q_OBJECT
@@ -223,7 +224,8 @@ void TestServiceProxy::textsRoundTrip()
     EchoOperations ops;
     FrontRunner runner(ops);
     ServiceProxy proxy(QStringLiteral("127.0.0.1"), runner.port());
-    QCOMPARE(proxy.jubao(QStringLiteral("用户"), text), echoOf(QStringLiteral("jubao"), {QStringLiteral("用户"), text}));
+    QCOMPARE(proxy.jubao(QStringLiteral("用户"), text),
+             echoOf(QStringLiteral("jubao"), {QStringLiteral("用户"), text}));
 }
 
 void TestServiceProxy::callsGoWhereTheDescriptionSays()
@@ -265,7 +267,8 @@ void TestServiceProxy::requestOnTheWire()
 
     QStringList arguments;
     for (const qz::iqz::Param& p : op->params)
-        arguments << (p.type == qz::iqz::ParamType::Integer ? QStringLiteral("7") : fromView(p.name) + QStringLiteral("值"));
+        arguments << (p.type == qz::iqz::ParamType::Integer ? QStringLiteral("7")
+                                                            : fromView(p.name) + QStringLiteral("值"));
     ServiceProxy proxy(QStringLiteral("127.0.0.1"), service->port());
     QCOMPARE(proxy.call(operation, arguments), QStringLiteral("ok"));
 
@@ -314,7 +317,8 @@ void TestServiceProxy::integerAndEmptyParameters()
     const WireCall upstatus = readWireCall(requests[3].body);
     QCOMPARE(upstatus.parameters.size(), 3);
     QCOMPARE(upstatus.parameters[1], (WireParameter{QStringLiteral("uPass"), QStringLiteral("xsd:string"), QString()}));
-    QCOMPARE(upstatus.parameters[2], (WireParameter{QStringLiteral("randpass"), QStringLiteral("xsd:string"), QString()}));
+    QCOMPARE(upstatus.parameters[2],
+             (WireParameter{QStringLiteral("randpass"), QStringLiteral("xsd:string"), QString()}));
 }
 
 void TestServiceProxy::everyFailureIsOneServiceError_data()
@@ -323,9 +327,9 @@ void TestServiceProxy::everyFailureIsOneServiceError_data()
     QTest::addColumn<QString>("situation");
     for (const char* row : {"server down", "description 404", "description is HTML", "description cut short",
                             "description without the port", "description with the port of another service",
-                            "description with an empty address", "description with an https address",
-                            "SOAP fault", "HTTP 500 without a body", "garbage reply",
-                            "connection closed without a reply", "no reply at all", "endpoint refuses"})
+                            "description with an empty address", "description with an https address", "SOAP fault",
+                            "HTTP 500 without a body", "garbage reply", "connection closed without a reply",
+                            "no reply at all", "endpoint refuses"})
         QTest::newRow(row) << QString::fromLatin1(row);
 }
 
@@ -465,7 +469,7 @@ void TestServiceProxy::descriptionAndFirstCallShareAConnection()
     const QList<CapturedRequest> requests = service->requests();
     QCOMPARE(requests.size(), 3);
     QCOMPARE(requests[0].header("Connection").toLower(), QByteArray("keep-alive"));
-    QCOMPARE(requests[1].connection, requests[0].connection);  // the first call follows the description
+    QCOMPARE(requests[1].connection, requests[0].connection);   // the first call follows the description
     QVERIFY(requests[2].connection != requests[1].connection);  // a later call opens its own
     // Each call leaves no connection behind, though the server offered to keep them.
     QTRY_COMPARE(service->connectionsClosedByClient(), 2);
@@ -490,10 +494,10 @@ void TestServiceProxy::onlyAPromisedConnectionIsReused()
         if (request.method != "GET")
             return versionReply(request);
         const QByteArray document = descriptionFor(port);
-        return ScriptedHttpServer::Answer{
-            ScriptedHttpServer::Answer::Kind::ReplyAndKeep,
-            "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(document.size())
-                + "\r\n" + connectionHeader + "\r\n" + document};
+        return ScriptedHttpServer::Answer{ScriptedHttpServer::Answer::Kind::ReplyAndKeep,
+                                          "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: "
+                                              + QByteArray::number(document.size()) + "\r\n" + connectionHeader + "\r\n"
+                                              + document};
     });
     ServiceProxy proxy(QStringLiteral("127.0.0.1"), service->port());
     QCOMPARE(proxy.getversion(), QStringLiteral("3.073"));
@@ -578,7 +582,8 @@ void TestServiceProxy::descriptionNamingAnotherServerReleasesItsConnection()
 {
     auto b = scriptedService(versionReply);
     const int portB = b->port();
-    auto a = scriptedService(versionReply, [portB](int) { return descriptionFor(portB); }, DescriptionConnection::Keep);
+    auto a = scriptedService(
+        versionReply, [portB](int) { return descriptionFor(portB); }, DescriptionConnection::Keep);
 
     ServiceProxy proxy(QStringLiteral("127.0.0.1"), a->port());
     QCOMPARE(proxy.getversion(), QStringLiteral("3.073"));

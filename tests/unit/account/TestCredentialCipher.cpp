@@ -46,7 +46,7 @@ QByteArray WithLowBitsFlipped(QByteArray keyString)
     return keyString;
 }
 
-} // namespace
+}  // namespace
 
 class TestCredentialCipher : public QObject {
     Q_OBJECT
@@ -80,13 +80,23 @@ void TestCredentialCipher::foldKey_data()
     QTest::newRow("shorter leaves zeros") << QByteArray("ABC") << FromHex("0041424300000000");
     QTest::newRow("eight rotate right") << QByteArray("4A71D09F") << QByteArray("F4A71D09");
     QTest::newRow("ninth adds onto first") << QByteArray("123456789")
-                                           << FromHex("38" "6A" "32" "33" "34" "35" "36" "37");
-    QTest::newRow("seventeen chars wrap twice")
-        << QByteArray("abcdefghijklmnopq")
-        << FromHex("D8"   // 'h' + 'p'
-                   "3B"   // 'a' + 'i' + 'q' = 0x13B
-                   "CC"   // 'b' + 'j'
-                   "CE" "D0" "D2" "D4" "D6");
+                                           << FromHex("38"
+                                                      "6A"
+                                                      "32"
+                                                      "33"
+                                                      "34"
+                                                      "35"
+                                                      "36"
+                                                      "37");
+    QTest::newRow("seventeen chars wrap twice") << QByteArray("abcdefghijklmnopq")
+                                                << FromHex("D8"  // 'h' + 'p'
+                                                           "3B"  // 'a' + 'i' + 'q' = 0x13B
+                                                           "CC"  // 'b' + 'j'
+                                                           "CE"
+                                                           "D0"
+                                                           "D2"
+                                                           "D4"
+                                                           "D6");
     QTest::newRow("sums wrap modulo 256") << QByteArray(16, '\xFF') << FromHex("FEFEFEFEFEFEFEFE");
     QTest::newRow("non-ASCII bytes") << Gbk("B4E4F6CDBFECD3B3") << FromHex("B3B4E4F6CDBFECD3");
 }
@@ -105,29 +115,30 @@ void TestCredentialCipher::knownAnswers_data()
     QTest::addColumn<QString>("cipher");
 
     // Published DES vectors, reached through the key string that folds into their key.
-    QTest::newRow("classic worked example") << KeyStringFor("133457799BBCDFF1")
-                                            << FromHex("0123456789ABCDEF") << "85E813540F0AB405";
-    QTest::newRow("zero cipher text") << KeyStringFor("0E329232EA6D0D73")
-                                      << FromHex("8787878787878787") << "0000000000000000";
+    QTest::newRow("classic worked example")
+        << KeyStringFor("133457799BBCDFF1") << FromHex("0123456789ABCDEF") << "85E813540F0AB405";
+    QTest::newRow("zero cipher text") << KeyStringFor("0E329232EA6D0D73") << FromHex("8787878787878787")
+                                      << "0000000000000000";
     QTest::newRow("now is the time, three blocks")
         << KeyStringFor("0123456789ABCDEF") << QByteArray("Now is the time for all ")
-        << "3FA40E8A984D4815" "6A271787AB8883F9" "893D51EC4B563B53";
-    QTest::newRow("variable plain text, bit 1") << KeyStringFor("0101010101010101")
-                                                << FromHex("8000000000000000") << "95F8A5E5DD31D900";
-    QTest::newRow("zero block, parity key") << KeyStringFor("0101010101010101")
-                                            << FromHex("0000000000000000") << "8CA64DE9C1B123A7";
-    QTest::newRow("variable key, bit 1") << KeyStringFor("8001010101010101")
-                                         << FromHex("0000000000000000") << "95A8D72813DAA94D";
-    QTest::newRow("sample data 1") << KeyStringFor("7CA110454A1A6E57")
-                                   << FromHex("01A1D6D039776742") << "690F5B0D9A26939B";
+        << "3FA40E8A984D4815"
+           "6A271787AB8883F9"
+           "893D51EC4B563B53";
+    QTest::newRow("variable plain text, bit 1")
+        << KeyStringFor("0101010101010101") << FromHex("8000000000000000") << "95F8A5E5DD31D900";
+    QTest::newRow("zero block, parity key")
+        << KeyStringFor("0101010101010101") << FromHex("0000000000000000") << "8CA64DE9C1B123A7";
+    QTest::newRow("variable key, bit 1") << KeyStringFor("8001010101010101") << FromHex("0000000000000000")
+                                         << "95A8D72813DAA94D";
+    QTest::newRow("sample data 1") << KeyStringFor("7CA110454A1A6E57") << FromHex("01A1D6D039776742")
+                                   << "690F5B0D9A26939B";
 
     // The shipped key string, so values remembered by earlier runs keep decrypting.
-    QTest::newRow("credential key, short ASCII") << QByteArray("4A71D09F") << QByteArray("abc")
-                                                 << "F8DF31F774F60E6F";
-    QTest::newRow("credential key, GBK text") << QByteArray("4A71D09F") << Gbk("C3DCC2EB313233")
-                                              << "7BFB1C9FCF4AD6D2";
+    QTest::newRow("credential key, short ASCII") << QByteArray("4A71D09F") << QByteArray("abc") << "F8DF31F774F60E6F";
+    QTest::newRow("credential key, GBK text") << QByteArray("4A71D09F") << Gbk("C3DCC2EB313233") << "7BFB1C9FCF4AD6D2";
     QTest::newRow("credential key, two blocks") << QByteArray("4A71D09F") << QByteArray("qz2013pass")
-                                                << "F0FAFABA055A80B0" "FC6DE7E8206E18D3";
+                                                << "F0FAFABA055A80B0"
+                                                   "FC6DE7E8206E18D3";
 }
 
 void TestCredentialCipher::knownAnswers()
@@ -144,7 +155,7 @@ void TestCredentialCipher::emptyInputIsOneZeroBlock()
 {
     const QByteArray keyString = KeyStringFor("0101010101010101");
     const QString cipher = EncryptHex(QByteArray(), keyString);
-    QCOMPARE(cipher, QStringLiteral("8CA64DE9C1B123A7")); // DES of the zero block
+    QCOMPARE(cipher, QStringLiteral("8CA64DE9C1B123A7"));  // DES of the zero block
     QCOMPARE(DecryptHex(cipher, keyString), QByteArray());
 
     const QString underShippedKey = EncryptHex(QByteArray(), "4A71D09F");
@@ -216,11 +227,18 @@ void TestCredentialCipher::shortTextIsReadAsZeroPaddedBytes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("equivalent");
 
-    QTest::newRow("one digit") << "5" << "0500000000000000";
-    QTest::newRow("odd, one block") << "85E813540F0AB40" << "85E813540F0AB400";
-    QTest::newRow("odd, after a block") << "85E813540F0AB4057" << "85E813540F0AB405" "0700000000000000";
-    QTest::newRow("odd letter, lower case") << "85E813540F0AB405c" << "85E813540F0AB405" "0C00000000000000";
-    QTest::newRow("even, short block") << "85E8" << "85E8000000000000";
+    QTest::newRow("one digit") << "5"
+                               << "0500000000000000";
+    QTest::newRow("odd, one block") << "85E813540F0AB40"
+                                    << "85E813540F0AB400";
+    QTest::newRow("odd, after a block") << "85E813540F0AB4057"
+                                        << "85E813540F0AB405"
+                                           "0700000000000000";
+    QTest::newRow("odd letter, lower case") << "85E813540F0AB405c"
+                                            << "85E813540F0AB405"
+                                               "0C00000000000000";
+    QTest::newRow("even, short block") << "85E8"
+                                       << "85E8000000000000";
 }
 
 void TestCredentialCipher::shortTextIsReadAsZeroPaddedBytes()
@@ -277,7 +295,7 @@ void TestCredentialCipher::roundTrip()
     QFETCH(QByteArray, keyString);
 
     const QString cipher = EncryptHex(plain, keyString);
-    QVERIFY(cipher != QString::fromLatin1(plain.toHex().toUpper())); // it is enciphered at all
+    QVERIFY(cipher != QString::fromLatin1(plain.toHex().toUpper()));  // it is enciphered at all
     QCOMPARE(DecryptHex(cipher, keyString), plain);
 }
 
@@ -290,7 +308,7 @@ void TestCredentialCipher::equalBlocksGiveEqualCipherGroups()
     QCOMPARE(cipher.mid(16, 16), first);
     QCOMPARE(cipher.mid(48, 16), first);
     QVERIFY(cipher.mid(32, 16) != first);
-    QCOMPARE(first, EncryptHex(block, "4A71D09F")); // no chaining from earlier blocks
+    QCOMPARE(first, EncryptHex(block, "4A71D09F"));  // no chaining from earlier blocks
 }
 
 void TestCredentialCipher::parityBitsOfTheKeyHaveNoEffect_data()
@@ -299,12 +317,10 @@ void TestCredentialCipher::parityBitsOfTheKeyHaveNoEffect_data()
     QTest::addColumn<QByteArray>("otherKeyString");
     QTest::addColumn<bool>("sameCipher");
 
-    QTest::newRow("shipped key, every low bit") << QByteArray("4A71D09F") << WithLowBitsFlipped("4A71D09F")
-                                                << true;
+    QTest::newRow("shipped key, every low bit") << QByteArray("4A71D09F") << WithLowBitsFlipped("4A71D09F") << true;
     QTest::newRow("shipped key, one low bit") << QByteArray("4A71D09F") << QByteArray("4A71D09G") << true;
     QTest::newRow("short key") << QByteArray("abc") << WithLowBitsFlipped("abc") << true;
-    QTest::newRow("non-ASCII key") << Gbk("B4E4F6CDBFECD3B3") << WithLowBitsFlipped(Gbk("B4E4F6CDBFECD3B3"))
-                                   << true;
+    QTest::newRow("non-ASCII key") << Gbk("B4E4F6CDBFECD3B3") << WithLowBitsFlipped(Gbk("B4E4F6CDBFECD3B3")) << true;
     // Control rows: the bit next to the parity bit does count.
     QTest::newRow("second lowest bit") << QByteArray("4A71D09F") << QByteArray("4A71D09D") << false;
     QTest::newRow("first char differs") << QByteArray("4A71D09F") << QByteArray("6A71D09F") << false;

@@ -16,19 +16,22 @@ Q_DECLARE_METATYPE(Values)
 
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeAll(const QString& path, const QByteArray& bytes) {
+void writeAll(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
 
 // The key=value lines of the file, without the byte-order mark and the section line.
-QStringList keyLines(const QByteArray& bytes) {
+QStringList keyLines(const QByteArray& bytes)
+{
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -37,7 +40,8 @@ QStringList keyLines(const QByteArray& bytes) {
     return lines;
 }
 
-QString cipherOf(const QString& password) {
+QString cipherOf(const QString& password)
+{
     return qz::EncryptHex(qz::AnsiCodec::toAnsi(password), qz::CredentialKey());
 }
 
@@ -52,7 +56,8 @@ class TestRememberedCredentials : public QObject {
 private slots:
     void init() { QFile::remove(path()); }
 
-    void storeWritesOnlyTheTickedValues_data() {
+    void storeWritesOnlyTheTickedValues_data()
+    {
         QTest::addColumn<bool>("rememberName");
         QTest::addColumn<bool>("rememberPassword");
         QTest::addColumn<QStringList>("lines");
@@ -62,7 +67,8 @@ private slots:
         QTest::newRow("password only") << false << true << QStringList{"chk1=0", "chk2=1", "uPass=" + hex};
         QTest::newRow("neither") << false << false << QStringList{"chk1=0", "chk2=0"};
     }
-    void storeWritesOnlyTheTickedValues() {
+    void storeWritesOnlyTheTickedValues()
+    {
         QFETCH(bool, rememberName);
         QFETCH(bool, rememberPassword);
         QFETCH(QStringList, lines);
@@ -79,14 +85,16 @@ private slots:
         QCOMPARE(privateFile, rememberPassword);
     }
 
-    void passwordIsUppercaseHexOfItsCodePageBytes_data() {
+    void passwordIsUppercaseHexOfItsCodePageBytes_data()
+    {
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("digits");
         QTest::newRow("8 bytes") << u"12345678"_s << 16;
         QTest::newRow("9 bytes") << u"123456789"_s << 32;
         QTest::newRow("Chinese, 4 characters = 8 bytes") << u"翠鸮快映"_s << 16;
     }
-    void passwordIsUppercaseHexOfItsCodePageBytes() {
+    void passwordIsUppercaseHexOfItsCodePageBytes()
+    {
         QFETCH(QString, password);
         QFETCH(int, digits);
         const qz::RememberedCredentials store(path());
@@ -96,7 +104,8 @@ private slots:
         QCOMPARE(store.load({}).password, password);
     }
 
-    void valuesReadBackExactly_data() {
+    void valuesReadBackExactly_data()
+    {
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("password");
         QTest::newRow("plain") << u"cuixiao01"_s << u"secret12"_s;
@@ -106,7 +115,8 @@ private slots:
         QTest::newRow("outside code page 936") << u"영화😀翠鸮"_s << u"secret12"_s;
         QTest::newRow("empty values") << QString() << QString();
     }
-    void valuesReadBackExactly() {
+    void valuesReadBackExactly()
+    {
         QFETCH(QString, userName);
         QFETCH(QString, password);
         const qz::RememberedCredentials store(path());
@@ -115,7 +125,8 @@ private slots:
         QCOMPARE(loaded, (Values{true, true, userName, password}));
     }
 
-    void loadFromFile_data() {
+    void loadFromFile_data()
+    {
         QTest::addColumn<QByteArray>("content");  // nothing: no file
         QTest::addColumn<Values>("current");
         QTest::addColumn<Values>("expected");
@@ -125,25 +136,26 @@ private slots:
         QTest::newRow("no file") << QByteArray() << ticked << ticked;
         QTest::newRow("both remembered") << "[main]\r\nchk1=1\r\nchk2=1\r\nuName=abcdef\r\nuPass=" + hex + "\r\n"
                                          << typed << Values{true, true, u"abcdef"_s, u"secret12"_s};
-        QTest::newRow("lowercase hex") << "[main]\nchk1=0\nchk2=1\nuPass=" + hex.toLower() + "\n" << typed
-                                       << Values{false, true, u"typed"_s, u"secret12"_s};
+        QTest::newRow("lowercase hex") << "[main]\nchk1=0\nchk2=1\nuPass=" + hex.toLower() + "\n"
+                                       << typed << Values{false, true, u"typed"_s, u"secret12"_s};
         QTest::newRow("not hexadecimal") << QByteArray("[main]\nchk1=1\nchk2=1\nuName=abcdef\nuPass=XYZ123\n") << typed
                                          << Values{true, true, u"abcdef"_s, QString()};
         QTest::newRow("empty uPass") << QByteArray("[main]\nchk2=1\nuPass=\n") << typed
                                      << Values{false, true, u"typed"_s, QString()};
-        QTest::newRow("missing uPass and uName") << QByteArray("[main]\nchk1=1\nchk2=1\n") << typed
-                                                 << Values{true, true, u"typed"_s, QString()};
+        QTest::newRow("missing uPass and uName")
+            << QByteArray("[main]\nchk1=1\nchk2=1\n") << typed << Values{true, true, u"typed"_s, QString()};
         QTest::newRow("values not ticked are not read") << "[main]\nchk1=0\nchk2=0\nuName=abcdef\nuPass=" + hex + "\n"
                                                         << ticked << Values{false, false, u"typed"_s, QString()};
-        QTest::newRow("missing ticks keep the boxes") << QByteArray("[main]\nuName=abcdef\n") << ticked
-                                                      << Values{true, true, u"abcdef"_s, QString()};
+        QTest::newRow("missing ticks keep the boxes")
+            << QByteArray("[main]\nuName=abcdef\n") << ticked << Values{true, true, u"abcdef"_s, QString()};
         QTest::newRow("any non-zero integer is true") << QByteArray("[main]\nchk1=-7\nchk2=0x10\nuName=abcdef\n")
                                                       << typed << Values{true, true, u"abcdef"_s, QString()};
         QTest::newRow("code page 936 file of an earlier run")
-            << "[main]\r\nchk1=1\r\nchk2=0\r\nuName=" + qz::AnsiCodec::toAnsi(u"翠鸮用户01"_s) + "\r\n" << typed
-            << Values{true, false, u"翠鸮用户01"_s, QString()};
+            << "[main]\r\nchk1=1\r\nchk2=0\r\nuName=" + qz::AnsiCodec::toAnsi(u"翠鸮用户01"_s) + "\r\n"
+            << typed << Values{true, false, u"翠鸮用户01"_s, QString()};
     }
-    void loadFromFile() {
+    void loadFromFile()
+    {
         QFETCH(QByteArray, content);
         QFETCH(Values, current);
         QFETCH(Values, expected);
@@ -154,7 +166,8 @@ private slots:
         QCOMPARE(qz::RememberedCredentials(path()).load(current), expected);
     }
 
-    void storeCreatesTheSetFolder() {
+    void storeCreatesTheSetFolder()
+    {
         QTemporaryDir fresh;
         const QString file = fresh.filePath(u"set/settings.ini"_s);
         qz::RememberedCredentials(file).store({true, false, u"abcdef"_s, QString()});

@@ -16,7 +16,8 @@ struct Counter {
     std::atomic<int> made{0};
     QString userName;  // written once, by the worker, before the first beat
 
-    HeartbeatWorker::MakeBeat maker(bool failingBeats = false) {
+    HeartbeatWorker::MakeBeat maker(bool failingBeats = false)
+    {
         return [this, failingBeats](const QString& name) -> HeartbeatWorker::Beat {
             userName = name;
             ++made;
@@ -35,7 +36,8 @@ struct Counter {
 class TestHeartbeatWorker : public QObject {
     Q_OBJECT
 private slots:
-    void firstBeatAtOnce() {
+    void firstBeatAtOnce()
+    {
         QObject target;
         Counter counter;
         // An hour between beats: only an immediate first beat can be seen.
@@ -48,12 +50,14 @@ private slots:
         QCOMPARE(counter.beats.load(), 1);
     }
 
-    void beatsRepeatUntilStopped_data() {
+    void beatsRepeatUntilStopped_data()
+    {
         QTest::addColumn<bool>("failingBeats");
         QTest::newRow("answered beats") << false;
         QTest::newRow("failing beats go on") << true;
     }
-    void beatsRepeatUntilStopped() {
+    void beatsRepeatUntilStopped()
+    {
         QFETCH(bool, failingBeats);
         QObject target;
         Counter counter;
@@ -67,14 +71,18 @@ private slots:
         QCOMPARE(counter.beats.load(), afterStop);
     }
 
-    void noBeatWithoutAProxy() {
+    void noBeatWithoutAProxy()
+    {
         QObject target;
         std::atomic<int> beats{0};
         auto handle = HeartbeatWorker::start(
             &target, QStringLiteral("u"),
             [&](const QString&) -> HeartbeatWorker::Beat {
                 throw std::runtime_error("no proxy");
-                return [&] { ++beats; return QString(); };
+                return [&] {
+                    ++beats;
+                    return QString();
+                };
             },
             5ms);
         QTRY_VERIFY(!handle->running());

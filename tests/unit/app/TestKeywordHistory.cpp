@@ -12,7 +12,8 @@ class TestKeywordHistory : public QObject {
 private:
     QTemporaryDir dir_;
     QString path() const { return dir_.filePath(QStringLiteral("keyword.ini")); }
-    void write(const QByteArray& bytes) {
+    void write(const QByteArray& bytes)
+    {
         QFile file(path());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
@@ -21,7 +22,8 @@ private:
 private slots:
     void init() { QFile::remove(path()); }
 
-    void loads_data() {
+    void loads_data()
+    {
         QTest::addColumn<QString>("text");  // written in code page 936
         QTest::addColumn<QStringList>("entries");
 
@@ -31,7 +33,7 @@ private slots:
         QTest::newRow("empty values are skipped") << "[main]\r\ncount=2\r\ncount0=a\r\ncount1=\r\ncount2=c\r\n"
                                                   << QStringList{"a", "c"};
         QTest::newRow("keys beyond count are not read") << "[main]\r\ncount=0\r\ncount0=a\r\ncount1=b\r\n"
-                                                         << QStringList{"a"};
+                                                        << QStringList{"a"};
         QTest::newRow("count beyond the keys") << "[main]\r\ncount=4\r\ncount0=a\r\ncount1=b\r\n"
                                                << QStringList{"a", "b"};
         QTest::newRow("no count") << "[main]\r\ncount0=a\r\n" << QStringList{};
@@ -39,9 +41,11 @@ private slots:
         QTest::newRow("count not a number") << "[main]\r\ncount=x\r\ncount0=a\r\n" << QStringList{};
         QTest::newRow("other section") << "[other]\r\ncount=0\r\ncount0=a\r\n" << QStringList{};
         QTest::newRow("a damaged huge count still loads the entries")
-            << "[main]\r\ncount=2147483647\r\ncount0=a\r\ncount1=b\r\n" << QStringList{"a", "b"};
+            << "[main]\r\ncount=2147483647\r\ncount0=a\r\ncount1=b\r\n"
+            << QStringList{"a", "b"};
     }
-    void loads() {
+    void loads()
+    {
         QFETCH(QString, text);
         write(qz::AnsiCodec::toAnsi(text));
         QTEST(qz::KeywordHistory(path()).load(), "entries");
@@ -49,7 +53,8 @@ private slots:
 
     void missingFileGivesNothing() { QVERIFY(qz::KeywordHistory(path()).load().isEmpty()); }
 
-    void promoteSwapsIgnoringCaseAndCapsAtFive_data() {
+    void promoteSwapsIgnoringCaseAndCapsAtFive_data()
+    {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("after");
@@ -66,13 +71,15 @@ private slots:
             << QStringList{"1", "2", "3", "4", "5", "6", "7"} << "3" << QStringList{"3", "2", "1", "4", "5"};
         QTest::newRow("letter case beyond ASCII") << QStringList{"x", "École"} << "éCOLE" << QStringList{"École", "x"};
     }
-    void promoteSwapsIgnoringCaseAndCapsAtFive() {
+    void promoteSwapsIgnoringCaseAndCapsAtFive()
+    {
         QFETCH(QStringList, before);
         QFETCH(QString, keyword);
         QTEST(qz::KeywordHistory::promote(before, keyword), "after");
     }
 
-    void saveWritesTheWholeFileInCodePage936_data() {
+    void saveWritesTheWholeFileInCodePage936_data()
+    {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QString>("text");  // expected file text; empty: no file
         QTest::newRow("three entries") << QStringList{"功夫", "abc", "周星驰"}
@@ -80,7 +87,8 @@ private slots:
         QTest::newRow("one entry") << QStringList{"x"} << "[main]\r\ncount=0\r\ncount0=x\r\n";
         QTest::newRow("no entries: no file") << QStringList{} << QString();
     }
-    void saveWritesTheWholeFileInCodePage936() {
+    void saveWritesTheWholeFileInCodePage936()
+    {
         QFETCH(QStringList, entries);
         QFETCH(QString, text);
         // An older, longer history in UTF-8 with a mark is replaced whole.
@@ -97,7 +105,8 @@ private slots:
         QCOMPARE(history.load(), entries);
     }
 
-    void clearDeletesTheFile() {
+    void clearDeletesTheFile()
+    {
         write("[main]\r\ncount=0\r\ncount0=a\r\n");
         const qz::KeywordHistory history(path());
         QVERIFY(history.clear());

@@ -20,7 +20,11 @@ namespace {
 
 BagEntry row(const QString& name, const QString& hash = QStringLiteral("9F3AB2"))
 {
-    return {name, QStringLiteral("734003200"), hash, QStringLiteral("快播高清"), QStringLiteral("姜文"),
+    return {name,
+            QStringLiteral("734003200"),
+            hash,
+            QStringLiteral("快播高清"),
+            QStringLiteral("姜文"),
             QStringLiteral("让子弹飞 国语中字")};
 }
 
@@ -58,7 +62,7 @@ QString withCrLf(const QStringList& lines)
 const QString kFull = QStringLiteral("盘包最多存放300张光盘！");
 const QString kAllAdded = QStringLiteral("选中项已成功加入盘包！");
 
-} // namespace
+}  // namespace
 
 class TestDiscBag : public QObject {
     Q_OBJECT
@@ -93,19 +97,17 @@ void TestDiscBag::addToBag_data()
     QTest::addColumn<QList<BagEntry>>("selected");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QStringList>("added"); // the lines appended to the bag
+    QTest::addColumn<QStringList>("added");  // the lines appended to the bag
 
     const QString a = row("a.rmvb").toLine();
-    QTest::newRow("nothing selected") << QStringList{} << QList<BagEntry>{} << QStringList{}
-                                      << "您未选取任何资源。" << QStringList{};
-    QTest::newRow("full before the first row") << fillers(300) << QList<BagEntry>{row("a.rmvb")} << QStringList{}
-                                               << kFull << QStringList{};
-    QTest::newRow("hand-edited file beyond the cap") << fillers(305) << QList<BagEntry>{row("a.rmvb")}
-                                                     << QStringList{} << kFull << QStringList{};
-    QTest::newRow("three rows into 299") << fillers(299)
-                                         << QList<BagEntry>{row("a.rmvb"), row("b.rmvb"), row("c.rmvb")}
-                                         << QStringList{"a.rmvb已放入盘包。", kFull, kFull} << kFull
-                                         << QStringList{a};
+    QTest::newRow("nothing selected") << QStringList{} << QList<BagEntry>{} << QStringList{} << "您未选取任何资源。"
+                                      << QStringList{};
+    QTest::newRow("full before the first row")
+        << fillers(300) << QList<BagEntry>{row("a.rmvb")} << QStringList{} << kFull << QStringList{};
+    QTest::newRow("hand-edited file beyond the cap")
+        << fillers(305) << QList<BagEntry>{row("a.rmvb")} << QStringList{} << kFull << QStringList{};
+    QTest::newRow("three rows into 299") << fillers(299) << QList<BagEntry>{row("a.rmvb"), row("b.rmvb"), row("c.rmvb")}
+                                         << QStringList{"a.rmvb已放入盘包。", kFull, kFull} << kFull << QStringList{a};
     QTest::newRow("a duplicate alone, hash in other letter case")
         << QStringList{row("a.rmvb", "9f3ab2").toLine()} << QList<BagEntry>{row("a.rmvb")}
         << QStringList{"a.rmvb发现重盘"} << kAllAdded << QStringList{};
@@ -117,8 +119,8 @@ void TestDiscBag::addToBag_data()
         << QStringList{} << QList<BagEntry>{row("a.rmvb"), row("a.rmvb")}
         << QStringList{"a.rmvb已放入盘包。", "a.rmvb发现重盘"} << kAllAdded << QStringList{a};
     QTest::newRow("last free place, then a duplicate")
-        << fillers(299) << QList<BagEntry>{row("a.rmvb"), row("片0.rmvb")}
-        << QStringList{"a.rmvb已放入盘包。", kFull} << kFull << QStringList{a};
+        << fillers(299) << QList<BagEntry>{row("a.rmvb"), row("片0.rmvb")} << QStringList{"a.rmvb已放入盘包。", kFull}
+        << kFull << QStringList{a};
 }
 
 void TestDiscBag::addToBag()

@@ -36,7 +36,7 @@ QString outlineOf(const WatchHistory& history)
     return HistoryOutline::write(history.days());
 }
 
-} // namespace
+}  // namespace
 
 class TestWatchHistory : public QObject {
     Q_OBJECT
@@ -78,14 +78,21 @@ void TestWatchHistory::entryBody_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("body");
 
-    QTest::newRow("with actors") << "让子弹飞" << "姜文,葛优" << kQvodPage
+    QTest::newRow("with actors") << "让子弹飞"
+                                 << "姜文,葛优" << kQvodPage
                                  << "让子弹飞 ||主演:姜文,葛优---------->qvod[$$]s=123&h=ABC&f=x.rmvb";
-    QTest::newRow("without actors") << "优酷" << "" << kWebPage
-                                    << "优酷 ||---------->youku[$$]vid=XM1&f=%D3%C5%BF%E1";
-    QTest::newRow("title holding .php? is marked too") << "a.php?b" << "" << kWebPage
-                                                       << "a[$$]b ||---------->youku[$$]vid=XM1&f=%D3%C5%BF%E1";
-    QTest::newRow("no /qz: no page part") << "t" << "" << "http://h/other.php?x=1" << "t ||---------->";
-    QTest::newRow("page part after the first /qz") << "t" << "" << "http://h/qzsohu.php?vid=1&f=/qzx"
+    QTest::newRow("without actors") << "优酷"
+                                    << "" << kWebPage << "优酷 ||---------->youku[$$]vid=XM1&f=%D3%C5%BF%E1";
+    QTest::newRow("title holding .php? is marked too")
+        << "a.php?b"
+        << "" << kWebPage << "a[$$]b ||---------->youku[$$]vid=XM1&f=%D3%C5%BF%E1";
+    QTest::newRow("no /qz: no page part") << "t"
+                                          << ""
+                                          << "http://h/other.php?x=1"
+                                          << "t ||---------->";
+    QTest::newRow("page part after the first /qz") << "t"
+                                                   << ""
+                                                   << "http://h/qzsohu.php?vid=1&f=/qzx"
                                                    << "t ||---------->sohu[$$]vid=1&f=/qzx";
 }
 
@@ -106,8 +113,7 @@ void TestWatchHistory::entryTextAndDayNode()
     QVERIFY(added.dayCreated);
     QCOMPARE(added.dayText, "2012年05月07日观看记录");
     QCOMPARE(added.entryText, "09:05:03观看:让子弹飞 ||主演:姜文---------->qvod[$$]s=123&h=ABC&f=x.rmvb");
-    QCOMPARE(history.days(),
-             (QList<HistoryNode>{{"2012年05月07日观看记录", {{added.entryText, {}}}}}));
+    QCOMPARE(history.days(), (QList<HistoryNode>{{"2012年05月07日观看记录", {{added.entryText, {}}}}}));
     QCOMPARE(WatchHistory::titleOf(added.entryText), "让子弹飞");
     QCOMPARE(WatchHistory::dayText(QDate(987, 1, 2)), "0987年01月02日观看记录");
 }
@@ -133,9 +139,8 @@ void TestWatchHistory::duplicateRule_data()
     QTest::newRow("back on an older day: its own node, still no duplicate")
         << QList<int>{7, 8, 7, 7} << QStringList{"a", "a", "b", "a"} << QStringList{"", "", "", ""}
         << may8 + e.arg("a", "") + may7 + e.arg("a", "") + e.arg("b", "");
-    QTest::newRow("other actors make another body")
-        << QList<int>{7, 7} << QStringList{"a", "a"} << QStringList{"", "x"}
-        << may7 + e.arg("a", "") + e.arg("a", "主演:x");
+    QTest::newRow("other actors make another body") << QList<int>{7, 7} << QStringList{"a", "a"} << QStringList{"", "x"}
+                                                    << may7 + e.arg("a", "") + e.arg("a", "主演:x");
     QTest::newRow("entries of a day in the order added")
         << QList<int>{7, 7, 7} << QStringList{"c", "a", "b"} << QStringList{"", "", ""}
         << may7 + e.arg("c", "") + e.arg("a", "") + e.arg("b", "");
@@ -160,7 +165,8 @@ void TestWatchHistory::duplicatesOfLoadedEntriesAndAfterRemoval()
 {
     const QString path = pathOf("v_record.ini");
     const QString stored = QStringLiteral("08:00:00观看:a ||---------->qvod[$$]s=123&h=ABC&f=x.rmvb");
-    QVERIFY(writeBytes(path, qz::AnsiCodec::toAnsi(QStringLiteral("2012年05月07日观看记录\r\n\t") + stored + QStringLiteral("\r\n"))));
+    QVERIFY(writeBytes(path, qz::AnsiCodec::toAnsi(QStringLiteral("2012年05月07日观看记录\r\n\t") + stored
+                                                   + QStringLiteral("\r\n"))));
     WatchHistory history(path);
     QCOMPARE(history.Load(), WatchHistory::LoadStatus::Loaded);
 
@@ -185,7 +191,7 @@ void TestWatchHistory::modifiedFlagFollowsDeletionsOnly()
     QVERIFY(!history.removeNode({}));
     QVERIFY(!history.isModified());
 
-    QVERIFY(history.removeNode({1})); // the older day, with its entry
+    QVERIFY(history.removeNode({1}));  // the older day, with its entry
     QVERIFY(history.isModified());
     QCOMPARE(history.days().size(), 1);
     QCOMPARE(history.days()[0].text, "2012年05月08日观看记录");
@@ -199,25 +205,38 @@ void TestWatchHistory::modifiedFlagFollowsDeletionsOnly()
 void TestWatchHistory::outlineReading_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("outline"); // as written back
+    QTest::addColumn<QString>("outline");  // as written back
     QTest::addColumn<int>("invalidLine");
 
-    QTest::newRow("tabs") << "d1\r\n\te1\r\n\te2\r\nd2\r\n\te3\r\n" << "d1\r\n\te1\r\n\te2\r\nd2\r\n\te3\r\n" << -1;
-    QTest::newRow("spaces give the same tree, written with tabs")
-        << "d1\n e1\n e2\nd2\n e3\n" << "d1\r\n\te1\r\n\te2\r\nd2\r\n\te3\r\n" << -1;
-    QTest::newRow("a tab and a space count one each, the text keeps its inner spaces")
-        << "a\n\tb\n \tc d\n" << "a\r\n\tb\r\n\t\tc d\r\n" << -1;
-    QTest::newRow("first line is top level whatever its indent")
-        << "\t\td\n\te\n" << "d\r\n\te\r\n" << -1;
-    QTest::newRow("shallower climbs to the ancestor of that level")
-        << "a\n\tb\n\t\tc\n\t\t\td\n\te\nf\n" << "a\r\n\tb\r\n\t\tc\r\n\t\t\td\r\n\te\r\nf\r\n" << -1;
-    QTest::newRow("more than one deeper: kept under the line before, reported")
-        << "d1\n\t\t\tx\n\ty\nd2\n\t\t\tz\n" << "d1\r\n\tx\r\n\ty\r\nd2\r\n\tz\r\n" << 1;
-    QTest::newRow("deeper than one after an entry nests under it")
-        << "d\n\te\n\t\t\t\tn\n\tf\n" << "d\r\n\te\r\n\t\tn\r\n\tf\r\n" << 2;
-    QTest::newRow("empty lines are nodes") << "d\n\n\te\n" << "d\r\n\r\n\te\r\n" << -1;
-    QTest::newRow("CR line breaks, trailing spaces of a text kept") << "d \r\te  \r" << "d \r\n\te  \r\n" << -1;
-    QTest::newRow("no lines") << "" << "" << -1;
+    QTest::newRow("tabs") << "d1\r\n\te1\r\n\te2\r\nd2\r\n\te3\r\n"
+                          << "d1\r\n\te1\r\n\te2\r\nd2\r\n\te3\r\n"
+                          << -1;
+    QTest::newRow("spaces give the same tree, written with tabs") << "d1\n e1\n e2\nd2\n e3\n"
+                                                                  << "d1\r\n\te1\r\n\te2\r\nd2\r\n\te3\r\n"
+                                                                  << -1;
+    QTest::newRow("a tab and a space count one each, the text keeps its inner spaces") << "a\n\tb\n \tc d\n"
+                                                                                       << "a\r\n\tb\r\n\t\tc d\r\n"
+                                                                                       << -1;
+    QTest::newRow("first line is top level whatever its indent") << "\t\td\n\te\n"
+                                                                 << "d\r\n\te\r\n"
+                                                                 << -1;
+    QTest::newRow("shallower climbs to the ancestor of that level") << "a\n\tb\n\t\tc\n\t\t\td\n\te\nf\n"
+                                                                    << "a\r\n\tb\r\n\t\tc\r\n\t\t\td\r\n\te\r\nf\r\n"
+                                                                    << -1;
+    QTest::newRow("more than one deeper: kept under the line before, reported") << "d1\n\t\t\tx\n\ty\nd2\n\t\t\tz\n"
+                                                                                << "d1\r\n\tx\r\n\ty\r\nd2\r\n\tz\r\n"
+                                                                                << 1;
+    QTest::newRow("deeper than one after an entry nests under it") << "d\n\te\n\t\t\t\tn\n\tf\n"
+                                                                   << "d\r\n\te\r\n\t\tn\r\n\tf\r\n"
+                                                                   << 2;
+    QTest::newRow("empty lines are nodes") << "d\n\n\te\n"
+                                           << "d\r\n\r\n\te\r\n"
+                                           << -1;
+    QTest::newRow("CR line breaks, trailing spaces of a text kept") << "d \r\te  \r"
+                                                                    << "d \r\n\te  \r\n"
+                                                                    << -1;
+    QTest::newRow("no lines") << ""
+                              << "" << -1;
 }
 
 void TestWatchHistory::outlineReading()

@@ -45,7 +45,7 @@ QByteArray crlfLines(const QStringList& lines)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -89,21 +89,34 @@ void TestIniFile::readsLikeTheProfileFunctions_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("first of repeated keys") << "main" << "chk1" << true << "1";
-    QTest::newRow("names ignore ASCII case") << "MAIN" << "UNAME" << true << "小明";
-    QTest::newRow("double quotes stripped, inner spaces kept") << "main" << "quoted" << true << "  spaced  ";
-    QTest::newRow("single quotes stripped") << "main" << "single" << true << "x";
-    QTest::newRow("unmatched quote kept") << "main" << "half" << true << "\"x";
-    QTest::newRow("a lone quote is kept") << "main" << "lonequote" << true << "\"";
-    QTest::newRow("value is everything after the first =") << "main" << "expr" << true << "a=b";
-    QTest::newRow("empty value is found") << "main" << "empty" << true << "";
-    QTest::newRow("comment line is no key") << "main" << ";hidden" << false << "";
-    QTest::newRow("line without = is no key") << "main" << "no equals sign" << false << "";
-    QTest::newRow("trimmed section name") << "other" << "PATH" << true
-                                          << "C:\\Program Files\\QvodPlayer\\QvodPlayer.exe";
-    QTest::newRow("key of another section") << "other" << "chk1" << false << "";
-    QTest::newRow("first of repeated sections") << "main" << "late" << false << "";
-    QTest::newRow("missing section") << "qvod" << "path" << false << "";
+    QTest::newRow("first of repeated keys") << "main"
+                                            << "chk1" << true << "1";
+    QTest::newRow("names ignore ASCII case") << "MAIN"
+                                             << "UNAME" << true << "小明";
+    QTest::newRow("double quotes stripped, inner spaces kept") << "main"
+                                                               << "quoted" << true << "  spaced  ";
+    QTest::newRow("single quotes stripped") << "main"
+                                            << "single" << true << "x";
+    QTest::newRow("unmatched quote kept") << "main"
+                                          << "half" << true << "\"x";
+    QTest::newRow("a lone quote is kept") << "main"
+                                          << "lonequote" << true << "\"";
+    QTest::newRow("value is everything after the first =") << "main"
+                                                           << "expr" << true << "a=b";
+    QTest::newRow("empty value is found") << "main"
+                                          << "empty" << true << "";
+    QTest::newRow("comment line is no key") << "main"
+                                            << ";hidden" << false << "";
+    QTest::newRow("line without = is no key") << "main"
+                                              << "no equals sign" << false << "";
+    QTest::newRow("trimmed section name") << "other"
+                                          << "PATH" << true << "C:\\Program Files\\QvodPlayer\\QvodPlayer.exe";
+    QTest::newRow("key of another section") << "other"
+                                            << "chk1" << false << "";
+    QTest::newRow("first of repeated sections") << "main"
+                                                << "late" << false << "";
+    QTest::newRow("missing section") << "qvod"
+                                     << "path" << false << "";
 }
 
 void TestIniFile::readsLikeTheProfileFunctions()
@@ -207,18 +220,23 @@ void TestIniFile::writesTouchOnlyTheirLine_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("existing key: same line, file's spelling")
-        << "MAIN" << "count" << "2"
-        << QStringList{"; keyword history", "[main]", "Count=2", "  count0 = 旧", "", "[other]", "x=1"};
+        << "MAIN"
+        << "count"
+        << "2" << QStringList{"; keyword history", "[main]", "Count=2", "  count0 = 旧", "", "[other]", "x=1"};
     QTest::newRow("new key: after the section's last line")
-        << "main" << "count1" << "新"
+        << "main"
+        << "count1"
+        << "新"
         << QStringList{"; keyword history", "[main]", "Count=1", "  count0 = 旧", "count1=新", "", "[other]", "x=1"};
     QTest::newRow("new key in the last section")
-        << "other" << "y" << "2"
-        << QStringList{"; keyword history", "[main]", "Count=1", "  count0 = 旧", "", "[other]", "x=1", "y=2"};
+        << "other"
+        << "y"
+        << "2" << QStringList{"; keyword history", "[main]", "Count=1", "  count0 = 旧", "", "[other]", "x=1", "y=2"};
     QTest::newRow("new section: at the end")
-        << "qvod" << "path" << "/usr/bin/qvod"
-        << QStringList{"; keyword history", "[main]", "Count=1", "  count0 = 旧", "", "[other]", "x=1",
-                       "[qvod]", "path=/usr/bin/qvod"};
+        << "qvod"
+        << "path"
+        << "/usr/bin/qvod" << QStringList{"; keyword history", "[main]", "Count=1", "  count0 = 旧",     "",
+                                          "[other]",           "x=1",    "[qvod]",  "path=/usr/bin/qvod"};
 }
 
 void TestIniFile::writesTouchOnlyTheirLine()

@@ -54,8 +54,7 @@ void TestTextFile::readsAndWritesBackTheSameEncoding_data()
                                                           "bfecb2a5b8dfc7e57cb8f0d3c57cc6acc3fb0d0a"
                                                           "b5dab6fed0d00d0a")
                                    << int(TextEncoding::Ansi) << text;
-    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << int(TextEncoding::Utf8)
-                                     << text;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << int(TextEncoding::Utf8) << text;
     QByteArray le("\xFF\xFE");
     QByteArray be("\xFE\xFF");
     for (const QChar c : text) {
@@ -96,14 +95,19 @@ void TestTextFile::decodesByMark_data()
     QTest::addColumn<int>("encoding");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("a second UTF-8 mark is content")
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << int(TextEncoding::Utf8) << QStringLiteral("\uFEFFa");
-    QTest::newRow("a second UTF-16 mark is content")
-        << QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6) << int(TextEncoding::Utf16LE) << QStringLiteral("\uFEFFa");
+    QTest::newRow("a second UTF-8 mark is content") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                  "a")
+                                                    << int(TextEncoding::Utf8) << QStringLiteral("\uFEFFa");
+    QTest::newRow("a second UTF-16 mark is content") << QByteArray("\xFF\xFE\xFF\xFE"
+                                                                   "a\0",
+                                                                   6)
+                                                     << int(TextEncoding::Utf16LE) << QStringLiteral("\uFEFFa");
     QTest::newRow("UTF-8 without mark is read as code page 936")
         << QByteArray("\xE4\xB8\xAD") << int(TextEncoding::Ansi) << QStringLiteral("涓\uFFFD");
-    QTest::newRow("odd byte at the end of UTF-16")
-        << QByteArray("\xFF\xFE" "a\0b", 5) << int(TextEncoding::Utf16LE) << QStringLiteral("a\uFFFD");
+    QTest::newRow("odd byte at the end of UTF-16") << QByteArray("\xFF\xFE"
+                                                                 "a\0b",
+                                                                 5)
+                                                   << int(TextEncoding::Utf16LE) << QStringLiteral("a\uFFFD");
     QTest::newRow("empty file") << QByteArray() << int(TextEncoding::Ansi) << QString();
 }
 

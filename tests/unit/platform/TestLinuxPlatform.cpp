@@ -15,7 +15,7 @@ namespace {
 // Records what LinuxPlatform asks to start instead of starting it; programs named in `failing`
 // cannot be started.
 struct StartRecorder {
-    QStringList starts; // "program|arg1|arg2…|working folder"
+    QStringList starts;  // "program|arg1|arg2…|working folder"
     QStringList failing;
 
     LinuxPlatform::ProgramStarter Starter()
@@ -72,7 +72,7 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-} // namespace
+}  // namespace
 
 class TestLinuxPlatform : public QObject {
     Q_OBJECT
@@ -111,20 +111,24 @@ void TestLinuxPlatform::findQvodPlayer_data()
     QTest::addColumn<QString>("fallback");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("on PATH") << QStringList{"a/QvodPlayer"} << "" << "%1/a/QvodPlayer";
-    QTest::newRow("lower-case name") << QStringList{"b/qvodplayer"} << "" << "%1/b/qvodplayer";
+    QTest::newRow("on PATH") << QStringList{"a/QvodPlayer"} << ""
+                             << "%1/a/QvodPlayer";
+    QTest::newRow("lower-case name") << QStringList{"b/qvodplayer"} << ""
+                                     << "%1/b/qvodplayer";
     QTest::newRow("later PATH folder") << QStringList{"b/QvodPlayer"} << "%1/opt/QvodPlayer"
                                        << "%1/b/QvodPlayer";
     QTest::newRow("mixed-case name first") << QStringList{"a/qvodplayer", "b/QvodPlayer"} << ""
                                            << "%1/b/QvodPlayer";
     QTest::newRow("not executable") << QStringList{"a/QvodPlayer!"} << "%1/opt/QvodPlayer"
                                     << "%1/opt/QvodPlayer";
-    QTest::newRow("folder of that name") << QStringList{"a/QvodPlayer/"} << "" << "";
+    QTest::newRow("folder of that name") << QStringList{"a/QvodPlayer/"} << ""
+                                         << "";
     QTest::newRow("other names") << QStringList{"a/QvodPlayer.exe", "a/qvod", "a/QvodPlayer2"} << ""
                                  << "";
     QTest::newRow("fallback returned unchecked") << QStringList{} << "%1/nowhere/QvodPlayer"
                                                  << "%1/nowhere/QvodPlayer";
-    QTest::newRow("nothing known") << QStringList{} << "" << "";
+    QTest::newRow("nothing known") << QStringList{} << ""
+                                   << "";
 }
 
 void TestLinuxPlatform::findQvodPlayer()
@@ -163,9 +167,16 @@ void TestLinuxPlatform::startProgramPassesArgumentsUntouched_data()
     QTest::newRow("player command line") << QStringList{"-qvodurl", "qvod://123|ABCDEF|电影 第1集.rmvb|"};
     QTest::newRow("spaces") << QStringList{"two words", "  padded  ", " "};
     QTest::newRow("quotes") << QStringList{"\"quoted\"", "it's", "\"unbalanced", "'", "\\\""};
-    QTest::newRow("shell syntax")
-        << QStringList{"a;touch pwned", "$(touch pwned)", "`touch pwned`", "x && touch pwned",
-                       "| touch pwned", "> pwned", "*", "$HOME", "~", "#comment"};
+    QTest::newRow("shell syntax") << QStringList{"a;touch pwned",
+                                                 "$(touch pwned)",
+                                                 "`touch pwned`",
+                                                 "x && touch pwned",
+                                                 "| touch pwned",
+                                                 "> pwned",
+                                                 "*",
+                                                 "$HOME",
+                                                 "~",
+                                                 "#comment"};
     QTest::newRow("empty arguments") << QStringList{"", "after empty", ""};
     QTest::newRow("line break and Chinese") << QStringList{"line\nbreak", "翠鸮快映"};
     QTest::newRow("no arguments") << QStringList{};
@@ -201,10 +212,14 @@ void TestLinuxPlatform::startProgramFailures_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("workingFolder");
 
-    QTest::newRow("no program") << "" << "";
-    QTest::newRow("missing program") << "%1/missing-program" << "";
-    QTest::newRow("not executable") << "%1/plain.txt" << "";
-    QTest::newRow("missing working folder") << "%1/tool.sh" << "%1/no such folder";
+    QTest::newRow("no program") << ""
+                                << "";
+    QTest::newRow("missing program") << "%1/missing-program"
+                                     << "";
+    QTest::newRow("not executable") << "%1/plain.txt"
+                                    << "";
+    QTest::newRow("missing working folder") << "%1/tool.sh"
+                                            << "%1/no such folder";
 }
 
 void TestLinuxPlatform::startProgramFailures()
@@ -230,23 +245,20 @@ void TestLinuxPlatform::openAddress_data()
 
     const QString tv = QStringLiteral("http://127.0.0.1:8099/tv.html");
     const QString browser = QStringLiteral("/opt/web browser/browse");
-    QTest::newRow("default browser") << tv << QStringList{} << browser << true
-                                     << QStringList{"xdg-open|" + tv + "|"};
+    QTest::newRow("default browser") << tv << QStringList{} << browser << true << QStringList{"xdg-open|" + tv + "|"};
     const QString search = QStringLiteral("https://Example.com/s?word=翠鸮&x=a%20b");
     QTest::newRow("https with query") << search << QStringList{} << "" << true
                                       << QStringList{"xdg-open|" + search + "|"};
     QTest::newRow("fallback browser") << tv << QStringList{"xdg-open"} << browser << true
-                                      << QStringList{"xdg-open|" + tv + "|",
-                                                     browser + "|" + tv + "|/opt/web browser"};
-    QTest::newRow("no fallback") << tv << QStringList{"xdg-open"} << "" << false
-                                 << QStringList{"xdg-open|" + tv + "|"};
+                                      << QStringList{"xdg-open|" + tv + "|", browser + "|" + tv + "|/opt/web browser"};
+    QTest::newRow("no fallback") << tv << QStringList{"xdg-open"} << "" << false << QStringList{"xdg-open|" + tv + "|"};
     QTest::newRow("fallback fails too") << tv << QStringList{"xdg-open", browser} << browser << false
                                         << QStringList{"xdg-open|" + tv + "|",
                                                        browser + "|" + tv + "|/opt/web browser"};
-    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "--help", "", "ftp://host/f",
-                                "http://", "/usr/bin/xterm", "xterm -e sh"}) {
-        QTest::addRow("refused %s", refused) << QString::fromUtf8(refused) << QStringList{} << browser << false
-                                             << QStringList{};
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "--help", "", "ftp://host/f", "http://",
+                                "/usr/bin/xterm", "xterm -e sh"}) {
+        QTest::addRow("refused %s", refused)
+            << QString::fromUtf8(refused) << QStringList{} << browser << false << QStringList{};
     }
 }
 
@@ -347,7 +359,7 @@ void TestLinuxPlatform::alwaysOnTop()
         QCOMPARE(player.isVisible(), shown);
         QCOMPARE(player.isMaximized(), maximised);
     }
-    platform.SetAlwaysOnTop(nullptr, true); // nothing to do, and no crash
+    platform.SetAlwaysOnTop(nullptr, true);  // nothing to do, and no crash
 }
 
 QTEST_MAIN(TestLinuxPlatform)

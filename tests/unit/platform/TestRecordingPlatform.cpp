@@ -67,7 +67,7 @@ void TestRecordingPlatform::answersWithConfiguredResults()
 
     RecordingPlatform fake;
     QVERIFY(fake.AcquireSingleInstance("x") && fake.StartProgram("p", {}, {}) && fake.OpenAddress("http://a/")
-            && fake.OpenInInternetExplorer("http://a/") && fake.RequestShutdown()); // defaults
+            && fake.OpenInInternetExplorer("http://a/") && fake.RequestShutdown());  // defaults
     QCOMPARE(fake.FindQvodPlayer(), QString());
 
     fake.SetSingleInstanceResult(result);
@@ -89,7 +89,7 @@ void TestRecordingPlatform::foregroundOverride()
     RecordingPlatform fake;
     QWidget chat;
     QWidget other;
-    QVERIFY(!fake.IsForegroundWindow(&chat)); // real state: not even shown
+    QVERIFY(!fake.IsForegroundWindow(&chat));  // real state: not even shown
 
     fake.SetForegroundWindow(&chat);
     QVERIFY(fake.IsForegroundWindow(&chat));
@@ -162,7 +162,7 @@ void TestRecordingPlatform::installedPlatformIsUsedUntilRemoved()
 {
     RecordingPlatform outer;
     RecordingPlatform inner;
-    QVERIFY(dynamic_cast<qz::LinuxPlatform*>(&qz::platform()) != nullptr); // the native one
+    QVERIFY(dynamic_cast<qz::LinuxPlatform*>(&qz::platform()) != nullptr);  // the native one
 
     qz::setPlatform(&outer);
     QCOMPARE(&qz::platform(), static_cast<qz::Platform*>(&outer));

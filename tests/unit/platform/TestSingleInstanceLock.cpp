@@ -21,16 +21,19 @@ namespace {
 // The test binary doubles as the "other process": started with one of these first arguments it
 // takes a lock, prints the outcome on one line and, for the holding modes, keeps the lock until
 // its standard input is closed.
-constexpr char kHoldMode[] = "--child-hold";                  // <lock file>
-constexpr char kHoldAndStartMode[] = "--child-hold-and-start"; // <lock file>
-constexpr char kPlatformMode[] = "--child-platform";           // <lock name>, XDG_RUNTIME_DIR set
+constexpr char kHoldMode[] = "--child-hold";                    // <lock file>
+constexpr char kHoldAndStartMode[] = "--child-hold-and-start";  // <lock file>
+constexpr char kPlatformMode[] = "--child-platform";            // <lock name>, XDG_RUNTIME_DIR set
 
 const char* StateName(State state)
 {
     switch (state) {
-    case State::Acquired: return "acquired";
-    case State::HeldByAnother: return "held-by-another";
-    case State::Unavailable: return "unavailable";
+    case State::Acquired:
+        return "acquired";
+    case State::HeldByAnother:
+        return "held-by-another";
+    case State::Unavailable:
+        return "unavailable";
     }
     return "?";
 }
@@ -71,7 +74,7 @@ int RunChild(int argc, char** argv)
         sleeper.setStandardErrorFile(QProcess::nullDevice());
         qint64 pid = 0;
         PrintLine(sleeper.startDetached(&pid) ? QByteArray::number(pid) : QByteArray("0"));
-        std::_Exit(0); // no destructors: as if the process simply ended
+        std::_Exit(0);  // no destructors: as if the process simply ended
     }
     if (mode == kPlatformMode) {
         LinuxPlatform platform;
@@ -85,8 +88,8 @@ int RunChild(int argc, char** argv)
 // A child run of this binary in one of the modes above.
 class Child {
 public:
-    Child(const char* mode, const QString& argument, const QProcessEnvironment& environment =
-                                                         QProcessEnvironment::systemEnvironment())
+    Child(const char* mode, const QString& argument,
+          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -136,7 +139,7 @@ qint64 PidOfEndedProcess()
     return pid;
 }
 
-} // namespace
+}  // namespace
 
 class TestSingleInstanceLock : public QObject {
     Q_OBJECT
@@ -171,7 +174,7 @@ void TestSingleInstanceLock::secondLockInThisProcessIsRefused()
     auto first = std::make_unique<SingleInstanceLock>(LockPath());
     SingleInstanceLock second(LockPath());
     QCOMPARE(first->TryAcquire(), State::Acquired);
-    QCOMPARE(first->TryAcquire(), State::Acquired); // asking again while holding
+    QCOMPARE(first->TryAcquire(), State::Acquired);  // asking again while holding
     QCOMPARE(second.TryAcquire(), State::HeldByAnother);
     QVERIFY(!second.IsHeld());
 
@@ -249,7 +252,7 @@ void TestSingleInstanceLock::startedProgramsDoNotInheritTheLock()
     }
     QVERIFY2(sleeperPid > 0, "the holder could not start its program");
     const auto stopSleeper = qScopeGuard([sleeperPid] { ::kill(static_cast<pid_t>(sleeperPid), SIGTERM); });
-    QCOMPARE(::kill(static_cast<pid_t>(sleeperPid), 0), 0); // still running
+    QCOMPARE(::kill(static_cast<pid_t>(sleeperPid), 0), 0);  // still running
 
     SingleInstanceLock ours(LockPath());
     QCOMPARE(ours.TryAcquire(), State::Acquired);
@@ -271,7 +274,7 @@ void TestSingleInstanceLock::platformLockIsPerRuntimeFolder()
     LinuxPlatform ours;
     QVERIFY(ours.AcquireSingleInstance(QStringLiteral("cuixiao777")));
     QVERIFY(QFile::exists(LockPath()));
-    QVERIFY(ours.AcquireSingleInstance(QStringLiteral("cuixiao777"))); // this process is the one
+    QVERIFY(ours.AcquireSingleInstance(QStringLiteral("cuixiao777")));  // this process is the one
 
     QProcessEnvironment sameDesktop = QProcessEnvironment::systemEnvironment();
     sameDesktop.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_->path());

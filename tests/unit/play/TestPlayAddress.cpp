@@ -23,7 +23,7 @@ const QString kBase = QStringLiteral("http://play.example.com:8080/p");
 const QString kChineseName = QStringLiteral("让子弹飞 国语.rmvb");
 const QString kChineseEncoded = QStringLiteral("%C8%C3%D7%D3%B5%AF%B7%C9+%B9%FA%D3%EF.rmvb");
 
-} // namespace
+}  // namespace
 
 class TestPlayAddress : public QObject {
     Q_OBJECT
@@ -64,19 +64,39 @@ void TestPlayAddress::pageAddressOfEachKind_data()
     QTest::addColumn<QString>("hash");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("qvod") << "快播高清" << "x.rmvb" << "123" << "ABC"
-                          << kBase + "/qzqvod.php?s=123&h=ABC&f=x.rmvb";
-    QTest::newRow("qvod chinese and space") << "快播高清" << kChineseName << "734003200" << "9F3AB2"
-                                            << kBase + "/qzqvod.php?s=734003200&h=9F3AB2&f=" + kChineseEncoded;
-    QTest::newRow("bdhd") << "百度影音" << kChineseName << "1024" << "d41d8cd98f"
-                          << kBase + "/qzbdhd.php?s=1024&h=d41d8cd98f&f=" + kChineseEncoded;
-    QTest::newRow("youku") << "优酷视频" << "优酷 视频" << "92:03" << "XMzY4NjE2"
-                           << kBase + "/qzyouku.php?vid=XMzY4NjE2&f=%D3%C5%BF%E1+%CA%D3%C6%B5";
-    QTest::newRow("tudou") << "土豆视频" << "a b" << "10:00" << "t1" << kBase + "/qztudou.php?vid=t1&f=a+b";
-    QTest::newRow("qiyi") << "奇艺高清" << "q" << "1:00" << "abc123" << kBase + "/qzqiyi.php?vid=abc123&f=q";
-    QTest::newRow("letv") << "乐视高清" << "l~v" << "" << "1500" << kBase + "/qzletv.php?vid=1500&f=l%7Ev";
-    QTest::newRow("sohu") << "搜狐视频" << "s&h" << "2:00" << "88" << kBase + "/qzsohu.php?vid=88&f=s%26h";
-    QTest::newRow("56") << "56视频" << "a/b=c" << "3:00" << "MTIz" << kBase + "/qz56.php?vid=MTIz&f=a%2Fb%3Dc";
+    QTest::newRow("qvod") << "快播高清"
+                          << "x.rmvb"
+                          << "123"
+                          << "ABC" << kBase + "/qzqvod.php?s=123&h=ABC&f=x.rmvb";
+    QTest::newRow("qvod chinese and space")
+        << "快播高清" << kChineseName << "734003200"
+        << "9F3AB2" << kBase + "/qzqvod.php?s=734003200&h=9F3AB2&f=" + kChineseEncoded;
+    QTest::newRow("bdhd") << "百度影音" << kChineseName << "1024"
+                          << "d41d8cd98f" << kBase + "/qzbdhd.php?s=1024&h=d41d8cd98f&f=" + kChineseEncoded;
+    QTest::newRow("youku") << "优酷视频"
+                           << "优酷 视频"
+                           << "92:03"
+                           << "XMzY4NjE2" << kBase + "/qzyouku.php?vid=XMzY4NjE2&f=%D3%C5%BF%E1+%CA%D3%C6%B5";
+    QTest::newRow("tudou") << "土豆视频"
+                           << "a b"
+                           << "10:00"
+                           << "t1" << kBase + "/qztudou.php?vid=t1&f=a+b";
+    QTest::newRow("qiyi") << "奇艺高清"
+                          << "q"
+                          << "1:00"
+                          << "abc123" << kBase + "/qzqiyi.php?vid=abc123&f=q";
+    QTest::newRow("letv") << "乐视高清"
+                          << "l~v"
+                          << ""
+                          << "1500" << kBase + "/qzletv.php?vid=1500&f=l%7Ev";
+    QTest::newRow("sohu") << "搜狐视频"
+                          << "s&h"
+                          << "2:00"
+                          << "88" << kBase + "/qzsohu.php?vid=88&f=s%26h";
+    QTest::newRow("56") << "56视频"
+                        << "a/b=c"
+                        << "3:00"
+                        << "MTIz" << kBase + "/qz56.php?vid=MTIz&f=a%2Fb%3Dc";
 }
 
 void TestPlayAddress::pageAddressOfEachKind()
@@ -97,7 +117,7 @@ void TestPlayAddress::planStartsThePlayerOnlyForQvod_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("known");
-    QTest::addColumn<QString>("qvodAddress"); // empty: the web player plays it
+    QTest::addColumn<QString>("qvodAddress");  // empty: the web player plays it
 
     QTest::newRow("qvod") << "快播高清" << true << "qvod://123|ABC|让子弹飞 国语.rmvb|";
     QTest::newRow("bdhd goes to the web player") << "百度影音" << true << "";
@@ -155,8 +175,8 @@ void TestPlayAddress::resultsDrawAgainOrFallBack_data()
     QTest::newRow("no host: the service host's /play") << three << "" << QStringList{"http://10.1.2.3/play"};
     QTest::newRow("blank host counts as none") << three << " \t" << QStringList{"http://10.1.2.3/play"};
     QTest::newRow("drawn again, never the last") << three << "http://c/p" << QStringList{"http://a/p", "http://b/p"};
-    QTest::newRow("two lines: the first") << QStringList{"http://a/p", "http://b/p"} << "http://a/p"
-                                          << QStringList{"http://a/p"};
+    QTest::newRow("two lines: the first")
+        << QStringList{"http://a/p", "http://b/p"} << "http://a/p" << QStringList{"http://a/p"};
     QTest::newRow("one line") << QStringList{" http://only/p "} << "x" << QStringList{" http://only/p "};
 }
 
@@ -187,9 +207,15 @@ void TestPlayAddress::bagKeepsTheChosenHostOrTakesTheDefault_data()
     QTest::addColumn<QString>("configured");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("chosen host unchanged") << " http://b/p" << "http://default/play" << " http://b/p";
-    QTest::newRow("no host: the default") << "" << "http://default/play" << "http://default/play";
-    QTest::newRow("blank host: the default") << "  " << "http://default/play/" << "http://default/play";
+    QTest::newRow("chosen host unchanged") << " http://b/p"
+                                           << "http://default/play"
+                                           << " http://b/p";
+    QTest::newRow("no host: the default") << ""
+                                          << "http://default/play"
+                                          << "http://default/play";
+    QTest::newRow("blank host: the default") << "  "
+                                             << "http://default/play/"
+                                             << "http://default/play";
 }
 
 void TestPlayAddress::bagKeepsTheChosenHostOrTakesTheDefault()
@@ -210,9 +236,12 @@ void TestPlayAddress::fallbackIsPlayOnTheServiceHostsWebPort_data()
     QTest::addColumn<QString>("serviceHost");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("name") << "qz.example.com" << "http://qz.example.com/play";
-    QTest::newRow("IPv4") << "127.0.0.1" << "http://127.0.0.1/play";
-    QTest::newRow("IPv6 gets brackets") << "::1" << "http://[::1]/play";
+    QTest::newRow("name") << "qz.example.com"
+                          << "http://qz.example.com/play";
+    QTest::newRow("IPv4") << "127.0.0.1"
+                          << "http://127.0.0.1/play";
+    QTest::newRow("IPv6 gets brackets") << "::1"
+                                        << "http://[::1]/play";
 }
 
 void TestPlayAddress::fallbackIsPlayOnTheServiceHostsWebPort()
@@ -231,13 +260,17 @@ void TestPlayAddress::qvodPlayerStart_data()
     QTest::addColumn<QString>("parameterText");
     QTest::addColumn<QString>("workingFolder");
 
-    QTest::newRow("plain") << "/opt/qvod/QvodPlayer.exe" << "x.rmvb"
-                           << " -qvodurl \"qvod://123|ABC|x.rmvb|\"" << "/opt/qvod";
+    QTest::newRow("plain") << "/opt/qvod/QvodPlayer.exe"
+                           << "x.rmvb"
+                           << " -qvodurl \"qvod://123|ABC|x.rmvb|\""
+                           << "/opt/qvod";
     QTest::newRow("chinese and space stay unencoded")
-        << "/home/u/快播/QvodPlayer" << kChineseName
-        << " -qvodurl \"qvod://123|ABC|" + kChineseName + "|\"" << "/home/u/快播";
-    QTest::newRow("a quote in the name stays inside the one argument")
-        << "/usr/bin/qvod" << "a\" -evil \"b" << " -qvodurl \"qvod://123|ABC|a\" -evil \"b|\"" << "/usr/bin";
+        << "/home/u/快播/QvodPlayer" << kChineseName << " -qvodurl \"qvod://123|ABC|" + kChineseName + "|\""
+        << "/home/u/快播";
+    QTest::newRow("a quote in the name stays inside the one argument") << "/usr/bin/qvod"
+                                                                       << "a\" -evil \"b"
+                                                                       << " -qvodurl \"qvod://123|ABC|a\" -evil \"b|\""
+                                                                       << "/usr/bin";
 }
 
 void TestPlayAddress::qvodPlayerStart()
@@ -265,14 +298,15 @@ void TestPlayAddress::replayAddressFromStoredPagePart_data()
                           << "http://default/play/qzqvod.php?s=123&h=ABC&f=x.rmvb" << true;
     QTest::newRow("web") << "youku[$$]vid=XM1&f=%D3%C5%BF%E1"
                          << "http://default/play/qzyouku.php?vid=XM1&f=%D3%C5%BF%E1" << false;
-    QTest::newRow("bdhd is not qvod") << "bdhd[$$]s=1&h=2&f=n" << "http://default/play/qzbdhd.php?s=1&h=2&f=n"
-                                      << false;
+    QTest::newRow("bdhd is not qvod") << "bdhd[$$]s=1&h=2&f=n"
+                                      << "http://default/play/qzbdhd.php?s=1&h=2&f=n" << false;
     QTest::newRow("every mark goes back") << "letv[$$]vid=1&f=a[$$]b"
                                           << "http://default/play/qzletv.php?vid=1&f=a.php?b" << false;
-    QTest::newRow("mark kept after .php, as older files have it") << "qvod.php[$$]s=1&h=2&f=n"
-                                                                   << "http://default/play/qzqvod.php?s=1&h=2&f=n"
-                                                                   << true;
-    QTest::newRow("no stored part: the bare /qz") << "" << "http://default/play/qz" << false;
+    QTest::newRow("mark kept after .php, as older files have it")
+        << "qvod.php[$$]s=1&h=2&f=n"
+        << "http://default/play/qzqvod.php?s=1&h=2&f=n" << true;
+    QTest::newRow("no stored part: the bare /qz") << ""
+                                                  << "http://default/play/qz" << false;
 }
 
 void TestPlayAddress::replayAddressFromStoredPagePart()
@@ -294,8 +328,8 @@ void TestPlayAddress::qvodAddressOfPage_data()
     QTest::addColumn<QString>("qvodAddress");
 
     QTest::newRow("plain") << "http://h/qzqvod.php?s=123&h=ABC&f=x.rmvb" << true << "qvod://123|ABC|x.rmvb|";
-    QTest::newRow("encoded chinese name") << "http://h/qzqvod.php?s=9&h=F0&f=" + kChineseEncoded << true
-                                          << "qvod://9|F0|" + kChineseName + "|";
+    QTest::newRow("encoded chinese name")
+        << "http://h/qzqvod.php?s=9&h=F0&f=" + kChineseEncoded << true << "qvod://9|F0|" + kChineseName + "|";
     QTest::newRow("lowercase hex decodes too") << "http://h/qzqvod.php?s=1&h=2&f=%c8%c3" << true << "qvod://1|2|让|";
     QTest::newRow("bad escape") << "http://h/qzqvod.php?s=1&h=2&f=50%off.rmvb" << false << "";
     QTest::newRow("percent at the end") << "http://h/qzqvod.php?s=1&h=2&f=x%" << false << "";
@@ -320,8 +354,12 @@ void TestPlayAddress::historyEntryReplaysToThePlayedAddress_data()
     QTest::addColumn<QString>("actors");
 
     QTest::newRow("qvod with actors") << "快播高清" << kChineseName << "姜文";
-    QTest::newRow("web without actors") << "优酷视频" << "优酷 视频" << "";
-    QTest::newRow("bdhd") << "百度影音" << "b.rmvb" << "x";
+    QTest::newRow("web without actors") << "优酷视频"
+                                        << "优酷 视频"
+                                        << "";
+    QTest::newRow("bdhd") << "百度影音"
+                          << "b.rmvb"
+                          << "x";
 }
 
 // A play recorded from the results replays, from the history, on the default host

@@ -9,7 +9,8 @@ using qz::LoadedResults;
 class TestResultsLoader : public QObject {
     Q_OBJECT
 private slots:
-    void loadsRowsWithLineNumbers_data() {
+    void loadsRowsWithLineNumbers_data()
+    {
         QTest::addColumn<QStringList>("reply");
         QTest::addColumn<bool>("hasTotal");
         QTest::addColumn<QString>("total");
@@ -29,7 +30,8 @@ private slots:
         QTest::newRow("the total line is never a row, even when it looks like one")
             << QStringList{"1|QVOD|1|A|a|t|x", "2|QVOD|2|B|b|t|y"} << true << "2|QVOD|2|B|b|t|y" << QList<int>{1} << 0;
     }
-    void loadsRowsWithLineNumbers() {
+    void loadsRowsWithLineNumbers()
+    {
         QFETCH(QStringList, reply);
         const LoadedResults loaded = qz::loadResultLines(reply);
         QTEST(loaded.hasTotal, "hasTotal");
@@ -42,14 +44,16 @@ private slots:
         QTEST(loaded.lastRecordLine, "lastRecordLine");
     }
 
-    void rowsCarryTheFieldsAndTheLabel_data() {
+    void rowsCarryTheFieldsAndTheLabel_data()
+    {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("fields");  // idx, code, size, hash, actors, title, name
         QTest::addColumn<QString>("label");
         QTest::newRow("QVOD") << "7|QVOD|123|ABC|甲 乙|片 [2010]|x.rmvb"
                               << QStringList{"7", "QVOD", "123", "ABC", "甲 乙", "片 [2010]", "x.rmvb"} << "快播高清";
         QTest::newRow("56") << "8|56|92:03|v1||t|y" << QStringList{"8", "56", "92:03", "v1", "", "t", "y"} << "56视频";
-        QTest::newRow("SOHU") << "9|SOHU|1:00|s||t|z" << QStringList{"9", "SOHU", "1:00", "s", "", "t", "z"} << "搜狐视频";
+        QTest::newRow("SOHU") << "9|SOHU|1:00|s||t|z" << QStringList{"9", "SOHU", "1:00", "s", "", "t", "z"}
+                              << "搜狐视频";
         QTest::newRow("code in lower case has no label")
             << "1|qvod|1|A|a|t|x" << QStringList{"1", "qvod", "1", "A", "a", "t", "x"} << "";
         QTest::newRow("unknown code: later fields keep their places")
@@ -57,7 +61,8 @@ private slots:
         QTest::newRow("a name holding bars keeps them")
             << "1|QVOD|1|A|a|t|x|y|z.rmvb" << QStringList{"1", "QVOD", "1", "A", "a", "t", "x|y|z.rmvb"} << "快播高清";
     }
-    void rowsCarryTheFieldsAndTheLabel() {
+    void rowsCarryTheFieldsAndTheLabel()
+    {
         QFETCH(QString, line);
         QFETCH(QStringList, fields);
         const LoadedResults loaded = qz::loadResultLines({line, QStringLiteral("1")});
@@ -67,7 +72,8 @@ private slots:
         QTEST(loaded.rows.front().label, "label");
     }
 
-    void titleTexts() {
+    void titleTexts()
+    {
         QCOMPARE(qz::loadingResultsTitle("120", "功夫", 3),
                  QStringLiteral("共搜索到[120]条与[功夫]有关的结果,正在加载第[3]条，请稍等..."));
         QCOMPARE(qz::loadedResultsTitle("120", "功夫", 120),

@@ -15,7 +15,8 @@ using qz::ResultsModel;
 namespace {
 
 // One record per size text, named after its position.
-std::vector<qz::ResultRow> rowsOfSizes(const QStringList& sizes) {
+std::vector<qz::ResultRow> rowsOfSizes(const QStringList& sizes)
+{
     QStringList reply;
     for (int i = 0; i < sizes.size(); ++i)
         reply << QStringLiteral("%1|QVOD|%2|H|a|t|n%1").arg(i + 1).arg(sizes[i]);
@@ -23,7 +24,8 @@ std::vector<qz::ResultRow> rowsOfSizes(const QStringList& sizes) {
     return qz::loadResultLines(reply).rows;
 }
 
-QList<int> lineNumbers(const ResultsModel& model) {
+QList<int> lineNumbers(const ResultsModel& model)
+{
     QList<int> numbers;
     for (int row = 0; row < model.rowCount(); ++row)
         numbers << model.rowAt(row).lineNumber;
@@ -35,7 +37,8 @@ QList<int> lineNumbers(const ResultsModel& model) {
 class TestResultsModel : public QObject {
     Q_OBJECT
 private slots:
-    void numbersAreWhole32BitDecimals_data() {
+    void numbersAreWhole32BitDecimals_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<std::optional<int>>("number");
         QTest::newRow("plain") << "1234" << std::optional<int>(1234);
@@ -51,23 +54,32 @@ private slots:
         QTest::newRow("hex") << "0x1A" << std::optional<int>();
         QTest::newRow("space") << "1 2" << std::optional<int>();
     }
-    void numbersAreWhole32BitDecimals() {
+    void numbersAreWhole32BitDecimals()
+    {
         QFETCH(QString, text);
         QTEST(qz::numberOfText(text), "number");
     }
 
-    void textComparisonFoldsOnlyAsciiLetters_data() {
+    void textComparisonFoldsOnlyAsciiLetters_data()
+    {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("sign");
-        QTest::newRow("case ignored") << "abc.RMVB" << "ABC.rmvb" << 0;
-        QTest::newRow("letters in order") << "apple" << "Banana" << -1;
-        QTest::newRow("prefix first") << "ab" << "abc" << -1;
-        QTest::newRow("underscore after letters (upper-case folding)") << "_" << "z" << 1;
-        QTest::newRow("full-width letters are not folded") << "Ａ" << "ａ" << -1;
-        QTest::newRow("Chinese by code") << "一" << "丁" << -1;
+        QTest::newRow("case ignored") << "abc.RMVB"
+                                      << "ABC.rmvb" << 0;
+        QTest::newRow("letters in order") << "apple"
+                                          << "Banana" << -1;
+        QTest::newRow("prefix first") << "ab"
+                                      << "abc" << -1;
+        QTest::newRow("underscore after letters (upper-case folding)") << "_"
+                                                                       << "z" << 1;
+        QTest::newRow("full-width letters are not folded") << "Ａ"
+                                                           << "ａ" << -1;
+        QTest::newRow("Chinese by code") << "一"
+                                         << "丁" << -1;
     }
-    void textComparisonFoldsOnlyAsciiLetters() {
+    void textComparisonFoldsOnlyAsciiLetters()
+    {
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(int, sign);
@@ -77,7 +89,8 @@ private slots:
         QCOMPARE((reverse > 0) - (reverse < 0), -sign);
     }
 
-    void sizesSortByValue_data() {
+    void sizesSortByValue_data()
+    {
         QTest::addColumn<QStringList>("sizes");
         QTest::addColumn<bool>("ascending");
         QTest::addColumn<QList<int>>("order");
@@ -86,9 +99,11 @@ private slots:
         QTest::newRow("negative numbers") << QStringList{"5", "-3", "0"} << true << QList<int>{2, 3, 1};
         QTest::newRow("durations equal everything: reply order kept")
             << QStringList{"92:03", "1:10", "120:00"} << true << QList<int>{1, 2, 3};
-        QTest::newRow("equal numbers keep their order") << QStringList{"7", "3", "7", "3"} << false << QList<int>{1, 3, 2, 4};
+        QTest::newRow("equal numbers keep their order")
+            << QStringList{"7", "3", "7", "3"} << false << QList<int>{1, 3, 2, 4};
     }
-    void sizesSortByValue() {
+    void sizesSortByValue()
+    {
         QFETCH(QStringList, sizes);
         QFETCH(bool, ascending);
         ResultsModel model;
@@ -100,7 +115,8 @@ private slots:
     // Numbers mixed with texts that equal everything give no consistent order; the sort must stay
     // inside the rows and keep every one of them, and the numbers that do compare stay in order
     // wherever no text sits between them.
-    void mixedSizesSortSafely() {
+    void mixedSizesSortSafely()
+    {
         QStringList sizes;
         QRandomGenerator random(7);
         for (int i = 0; i < 5000; ++i)
@@ -122,7 +138,8 @@ private slots:
             QCOMPARE(numbers[i], i + 1);
     }
 
-    void orderColumnReversesAndRestores() {
+    void orderColumnReversesAndRestores()
+    {
         ResultsModel model;
         model.setRows(rowsOfSizes({"1", "2", "3", "4"}));
         model.sortByColumn(ResultsModel::Order, false);
@@ -131,7 +148,8 @@ private slots:
         QCOMPARE(lineNumbers(model), (QList<int>{1, 2, 3, 4}));
     }
 
-    void selectionFollowsItsRowsThroughASort() {
+    void selectionFollowsItsRowsThroughASort()
+    {
         ResultsModel model;
         model.setRows(rowsOfSizes({"30", "10", "20"}));
         QItemSelectionModel selection(&model);
@@ -143,7 +161,8 @@ private slots:
         QCOMPARE(rows.first().row(), 2);
     }
 
-    void sourceColoursByTheLabelTheCellContains_data() {
+    void sourceColoursByTheLabelTheCellContains_data()
+    {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QColor>("colour");
         QTest::newRow("百度影音") << "百度影音" << QColor(0x0000FF);
@@ -158,14 +177,17 @@ private slots:
         QTest::newRow("first label in the test order wins") << "乐视高清/百度影音" << QColor(0x0000FF);
         QTest::newRow("empty") << "" << QColor(Qt::black);
     }
-    void sourceColoursByTheLabelTheCellContains() {
+    void sourceColoursByTheLabelTheCellContains()
+    {
         QFETCH(QString, cell);
         QTEST(ResultsModel::sourceColour(cell), "colour");
     }
 
-    void rowsAreDrawnWithTheirColours() {
+    void rowsAreDrawnWithTheirColours()
+    {
         ResultsModel model;
-        model.setRows(qz::loadResultLines({"1|QVOD|1|A|a|t|x", "2|SOHU|1:00|B|b|t|y", "3|LETV|1:00|C|c|t|z", "3"}).rows);
+        model.setRows(
+            qz::loadResultLines({"1|QVOD|1|A|a|t|x", "2|SOHU|1:00|B|b|t|y", "3|LETV|1:00|C|c|t|z", "3"}).rows);
         const auto colour = [&](int row, int column) {
             return model.data(model.index(row, column), Qt::ForegroundRole).value<QColor>();
         };

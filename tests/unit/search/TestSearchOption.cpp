@@ -16,7 +16,8 @@ class TestSearchOption : public QObject {
 private slots:
     void init() { QFile::remove(path()); }
 
-    void operationOfEachIndex_data() {
+    void operationOfEachIndex_data()
+    {
         QTest::addColumn<int>("index");
         QTest::addColumn<std::optional<SearchOperation>>("operation");
         QTest::newRow("0 all kinds (search2)") << 0 << std::optional(SearchOperation::AllKinds);
@@ -25,12 +26,14 @@ private slots:
         QTest::newRow("none selected") << -1 << std::optional<SearchOperation>();
         QTest::newRow("beyond the options") << 3 << std::optional<SearchOperation>();
     }
-    void operationOfEachIndex() {
+    void operationOfEachIndex()
+    {
         QFETCH(int, index);
         QTEST(SearchOption::operationFor(index), "operation");
     }
 
-    void storedIndexIsClamped_data() {
+    void storedIndexIsClamped_data()
+    {
         QTest::addColumn<QByteArray>("file");  // empty: no file
         QTest::addColumn<int>("option");
         QTest::newRow("no file") << QByteArray() << 0;
@@ -42,7 +45,8 @@ private slots:
         QTest::newRow("-9 selects none") << QByteArray("[main]\r\nchkindex=-9\r\n") << -1;
         QTest::newRow("no number") << QByteArray("[main]\r\nchkindex=abc\r\n") << 0;
     }
-    void storedIndexIsClamped() {
+    void storedIndexIsClamped()
+    {
         QFETCH(QByteArray, file);
         if (!file.isEmpty()) {
             QFile out(path());
@@ -52,12 +56,14 @@ private slots:
         QTEST(SearchOption::load(path()), "option");
     }
 
-    void savedIndexReadsBack_data() {
+    void savedIndexReadsBack_data()
+    {
         QTest::addColumn<int>("index");
         QTest::newRow("none") << -1;
         QTest::newRow("web video") << 2;
     }
-    void savedIndexReadsBack() {
+    void savedIndexReadsBack()
+    {
         QFETCH(int, index);
         QVERIFY(SearchOption::save(path(), index));
         QCOMPARE(SearchOption::load(path()), index);

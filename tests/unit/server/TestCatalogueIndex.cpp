@@ -1,8 +1,8 @@
 // The in-memory search index: matching rules, reply lines, scope, limit and order, and
 // agreement with a plain substring scan over many random catalogues and edits.
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -15,10 +15,11 @@ using namespace qz::server;
 
 namespace {
 
-StoredResource resource(std::int64_t idx, const std::string& kind, const std::string& title,
-                        const std::string& actors, const std::string& name)
+StoredResource resource(std::int64_t idx, const std::string& kind, const std::string& title, const std::string& actors,
+                        const std::string& name)
 {
-    return StoredResource{idx, ResourceFields{kind, "123", "ABC" + std::to_string(idx), actors, title, name}, "owner", 0, 0};
+    return StoredResource{idx, ResourceFields{kind, "123", "ABC" + std::to_string(idx), actors, title, name}, "owner",
+                          0, 0};
 }
 
 struct Found {
@@ -26,8 +27,8 @@ struct Found {
     QStringList lines;
 };
 
-Found find(const CatalogueIndex& index, const QString& keyword, CatalogueIndex::Scope scope = CatalogueIndex::Scope::All,
-           std::size_t limit = 500)
+Found find(const CatalogueIndex& index, const QString& keyword,
+           CatalogueIndex::Scope scope = CatalogueIndex::Scope::All, std::size_t limit = 500)
 {
     std::string out;
     const auto counts = index.search(keyword.toStdString(), scope, limit, out);
@@ -217,8 +218,8 @@ void TestCatalogueIndex::agreesWithPlainScan()
                 keyword = keyword.toUpper();
             if (keyword.trimmed().isEmpty())
                 continue;
-            for (auto scope : {CatalogueIndex::Scope::All, CatalogueIndex::Scope::PeerToPeer,
-                               CatalogueIndex::Scope::WebVideo}) {
+            for (auto scope :
+                 {CatalogueIndex::Scope::All, CatalogueIndex::Scope::PeerToPeer, CatalogueIndex::Scope::WebVideo}) {
                 const auto expected = naive(catalogue, keyword.toStdString(), scope);
                 const Found found = find(index, keyword, scope, 1000);
                 QCOMPARE(found.total, expected.size());

@@ -30,18 +30,38 @@ void TestServiceAccounts::registrationChecksItsInput_data()
     QTest::addColumn<QString>("safecode");
     QTest::addColumn<QString>("reply");
     const QString ok = q(reply::kRegistered);
-    QTest::newRow("six characters each") << "abcdef" << "123456" << "654321" << ok;
-    QTest::newRow("chinese name of six") << "翠鸮快映用户" << "密码密码密码" << "安全码安全码" << ok;
-    QTest::newRow("name of twenty") << QString(20, 'n') << "123456" << "654321" << ok;
-    QTest::newRow("name of five") << "abcde" << "123456" << "654321" << q(reply::kBadName);
-    QTest::newRow("name of twenty-one") << QString(21, 'n') << "123456" << "654321" << q(reply::kBadName);
-    QTest::newRow("bar in name") << "abc|def" << "123456" << "654321" << q(reply::kBadName);
-    QTest::newRow("dollar in name") << "abc$$def" << "123456" << "654321" << q(reply::kBadName);
-    QTest::newRow("leading space") << " abcdef" << "123456" << "654321" << q(reply::kBadName);
-    QTest::newRow("line break in name") << "abc\ndef" << "123456" << "654321" << q(reply::kBadName);
-    QTest::newRow("password of five") << "abcdef" << "12345" << "654321" << q(reply::kBadPassword);
+    QTest::newRow("six characters each") << "abcdef"
+                                         << "123456"
+                                         << "654321" << ok;
+    QTest::newRow("chinese name of six") << "翠鸮快映用户"
+                                         << "密码密码密码"
+                                         << "安全码安全码" << ok;
+    QTest::newRow("name of twenty") << QString(20, 'n') << "123456"
+                                    << "654321" << ok;
+    QTest::newRow("name of five") << "abcde"
+                                  << "123456"
+                                  << "654321" << q(reply::kBadName);
+    QTest::newRow("name of twenty-one") << QString(21, 'n') << "123456"
+                                        << "654321" << q(reply::kBadName);
+    QTest::newRow("bar in name") << "abc|def"
+                                 << "123456"
+                                 << "654321" << q(reply::kBadName);
+    QTest::newRow("dollar in name") << "abc$$def"
+                                    << "123456"
+                                    << "654321" << q(reply::kBadName);
+    QTest::newRow("leading space") << " abcdef"
+                                   << "123456"
+                                   << "654321" << q(reply::kBadName);
+    QTest::newRow("line break in name") << "abc\ndef"
+                                        << "123456"
+                                        << "654321" << q(reply::kBadName);
+    QTest::newRow("password of five") << "abcdef"
+                                      << "12345"
+                                      << "654321" << q(reply::kBadPassword);
     QTest::newRow("password of sixty-five") << "abcdef" << QString(65, 'p') << "654321" << q(reply::kBadPassword);
-    QTest::newRow("security code of five") << "abcdef" << "123456" << "65432" << q(reply::kBadSafecode);
+    QTest::newRow("security code of five") << "abcdef"
+                                           << "123456"
+                                           << "65432" << q(reply::kBadSafecode);
 }
 
 void TestServiceAccounts::registrationChecksItsInput()
@@ -92,16 +112,26 @@ void TestServiceAccounts::signInReplies_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<bool>("retired");
-    QTest::newRow("right password, current version") << "123456" << "3.073" << true << false;
-    QTest::newRow("right password, newer version") << "123456" << "3.1" << true << false;
-    QTest::newRow("trailing zero is the same version") << "123456" << "3.0730" << true << false;
-    QTest::newRow("wrong password") << "1234567" << "3.073" << false << false;
-    QTest::newRow("empty password") << "" << "3.073" << false << false;
-    QTest::newRow("password in other case") << "ABCDEF" << "3.073" << false << false;
-    QTest::newRow("older version") << "123456" << "3.072" << false << true;
-    QTest::newRow("numerically older") << "123456" << "3.07" << false << true;
-    QTest::newRow("version that is no number") << "123456" << "abc" << false << true;
-    QTest::newRow("empty version") << "123456" << "" << false << true;
+    QTest::newRow("right password, current version") << "123456"
+                                                     << "3.073" << true << false;
+    QTest::newRow("right password, newer version") << "123456"
+                                                   << "3.1" << true << false;
+    QTest::newRow("trailing zero is the same version") << "123456"
+                                                       << "3.0730" << true << false;
+    QTest::newRow("wrong password") << "1234567"
+                                    << "3.073" << false << false;
+    QTest::newRow("empty password") << ""
+                                    << "3.073" << false << false;
+    QTest::newRow("password in other case") << "ABCDEF"
+                                            << "3.073" << false << false;
+    QTest::newRow("older version") << "123456"
+                                   << "3.072" << false << true;
+    QTest::newRow("numerically older") << "123456"
+                                       << "3.07" << false << true;
+    QTest::newRow("version that is no number") << "123456"
+                                               << "abc" << false << true;
+    QTest::newRow("empty version") << "123456"
+                                   << "" << false << true;
 }
 
 void TestServiceAccounts::signInReplies()

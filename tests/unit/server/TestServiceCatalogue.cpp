@@ -105,10 +105,10 @@ void TestServiceCatalogue::publishChecksKindGroup()
     QFETCH(bool, accepted);
     ServiceFixture f;
     f.signUp("publisher", "123456", f.here);
-    const std::string answer =
-        web ? f.service->pubyoukufile(f.here, "publisher", "XMjM4NTk0", "让子弹飞", "姜文", kind.toStdString(), "132:00")
-            : f.service->pubfile(f.here, "publisher", "让子弹飞", "rzdf.rmvb", "734003200", "0123456789ABCDEF",
-                                 "姜文", kind.toStdString());
+    const std::string answer = web ? f.service->pubyoukufile(f.here, "publisher", "XMjM4NTk0", "让子弹飞", "姜文",
+                                                             kind.toStdString(), "132:00")
+                                   : f.service->pubfile(f.here, "publisher", "让子弹飞", "rzdf.rmvb", "734003200",
+                                                        "0123456789ABCDEF", "姜文", kind.toStdString());
     if (accepted)
         QCOMPARE(q(answer), q(reply::kPublished));
     else
@@ -124,23 +124,84 @@ void TestServiceCatalogue::publishChecksFields_data()
     QTest::addColumn<QString>("hash");
     QTest::addColumn<QString>("actors");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("plain") << "让子弹飞" << "a.rmvb" << "123" << "ABC" << "姜文" << true;
-    QTest::newRow("bar in file name stays in field 7") << "让子弹飞" << "a|b.rmvb" << "1" << "2" << "" << true;
-    QTest::newRow("lower-case hash") << "t" << "a.rmvb" << "1" << "abcdef" << "" << true;
-    QTest::newRow("empty title") << "" << "a.rmvb" << "123" << "ABC" << "" << false;
-    QTest::newRow("blank title") << "   " << "a.rmvb" << "123" << "ABC" << "" << false;
-    QTest::newRow("title of 201") << QString(201, QChar(0x7247)) << "a.rmvb" << "123" << "ABC" << "" << false;
-    QTest::newRow("title of 200") << QString(200, QChar(0x7247)) << "a.rmvb" << "123" << "ABC" << "" << true;
-    QTest::newRow("bar in title") << "a|b" << "a.rmvb" << "123" << "ABC" << "" << false;
-    QTest::newRow("bar in actors") << "t" << "a.rmvb" << "123" << "ABC" << "x|y" << false;
-    QTest::newRow("line break in title") << "a\r\nb" << "a.rmvb" << "123" << "ABC" << "" << false;
-    QTest::newRow("line break in name") << "t" << "a\nb.rmvb" << "123" << "ABC" << "" << false;
-    QTest::newRow("size not a number") << "t" << "a.rmvb" << "12a" << "ABC" << "" << false;
-    QTest::newRow("size of 21 digits") << "t" << "a.rmvb" << QString(21, '9') << "ABC" << "" << false;
-    QTest::newRow("hash not hexadecimal") << "t" << "a.rmvb" << "123" << "XYZ" << "" << false;
-    QTest::newRow("hash of 65") << "t" << "a.rmvb" << "123" << QString(65, 'A') << "" << false;
-    QTest::newRow("empty name") << "t" << "" << "123" << "ABC" << "" << false;
-    QTest::newRow("actors of 201") << "t" << "a.rmvb" << "123" << "ABC" << QString(201, 'x') << false;
+    QTest::newRow("plain") << "让子弹飞"
+                           << "a.rmvb"
+                           << "123"
+                           << "ABC"
+                           << "姜文" << true;
+    QTest::newRow("bar in file name stays in field 7") << "让子弹飞"
+                                                       << "a|b.rmvb"
+                                                       << "1"
+                                                       << "2"
+                                                       << "" << true;
+    QTest::newRow("lower-case hash") << "t"
+                                     << "a.rmvb"
+                                     << "1"
+                                     << "abcdef"
+                                     << "" << true;
+    QTest::newRow("empty title") << ""
+                                 << "a.rmvb"
+                                 << "123"
+                                 << "ABC"
+                                 << "" << false;
+    QTest::newRow("blank title") << "   "
+                                 << "a.rmvb"
+                                 << "123"
+                                 << "ABC"
+                                 << "" << false;
+    QTest::newRow("title of 201") << QString(201, QChar(0x7247)) << "a.rmvb"
+                                  << "123"
+                                  << "ABC"
+                                  << "" << false;
+    QTest::newRow("title of 200") << QString(200, QChar(0x7247)) << "a.rmvb"
+                                  << "123"
+                                  << "ABC"
+                                  << "" << true;
+    QTest::newRow("bar in title") << "a|b"
+                                  << "a.rmvb"
+                                  << "123"
+                                  << "ABC"
+                                  << "" << false;
+    QTest::newRow("bar in actors") << "t"
+                                   << "a.rmvb"
+                                   << "123"
+                                   << "ABC"
+                                   << "x|y" << false;
+    QTest::newRow("line break in title") << "a\r\nb"
+                                         << "a.rmvb"
+                                         << "123"
+                                         << "ABC"
+                                         << "" << false;
+    QTest::newRow("line break in name") << "t"
+                                        << "a\nb.rmvb"
+                                        << "123"
+                                        << "ABC"
+                                        << "" << false;
+    QTest::newRow("size not a number") << "t"
+                                       << "a.rmvb"
+                                       << "12a"
+                                       << "ABC"
+                                       << "" << false;
+    QTest::newRow("size of 21 digits") << "t"
+                                       << "a.rmvb" << QString(21, '9') << "ABC"
+                                       << "" << false;
+    QTest::newRow("hash not hexadecimal") << "t"
+                                          << "a.rmvb"
+                                          << "123"
+                                          << "XYZ"
+                                          << "" << false;
+    QTest::newRow("hash of 65") << "t"
+                                << "a.rmvb"
+                                << "123" << QString(65, 'A') << "" << false;
+    QTest::newRow("empty name") << "t"
+                                << ""
+                                << "123"
+                                << "ABC"
+                                << "" << false;
+    QTest::newRow("actors of 201") << "t"
+                                   << "a.rmvb"
+                                   << "123"
+                                   << "ABC" << QString(201, 'x') << false;
 }
 
 void TestServiceCatalogue::publishChecksFields()
@@ -193,7 +254,8 @@ void TestServiceCatalogue::searchReplyShape()
 {
     ServiceFixture f;
     f.signUp("publisher", "123456", f.here);
-    f.service->pubfile(f.here, "publisher", "让子弹飞 [2010]", "rzdf.rmvb", "734003200", "0123ABCD", "姜文 周润发", "QVOD");
+    f.service->pubfile(f.here, "publisher", "让子弹飞 [2010]", "rzdf.rmvb", "734003200", "0123ABCD", "姜文 周润发",
+                       "QVOD");
     f.service->pubyoukufile(f.here, "publisher", "XMjM4NTk0", "让子弹飞 高清", "姜文", "YOUKU", "132:05");
     const std::string raw = f.service->search2(f.here, "子弹", "publisher", "123456");
     QVERIFY(!QString::fromStdString(raw).endsWith('\n'));
@@ -246,9 +308,11 @@ void TestServiceCatalogue::searchOperationsSelectKinds()
     const char* kinds[] = {"QVOD", "BDHD", "YOUKU", "TUDOU", "QIYI", "LETV", "SOHU", "56"};
     for (int i = 0; i < 8; ++i) {
         if (i < 2)
-            f.service->pubfile(f.here, "publisher", "天下无贼", "t.rmvb", "1", "AB" + std::to_string(i), "刘德华", kinds[i]);
+            f.service->pubfile(f.here, "publisher", "天下无贼", "t.rmvb", "1", "AB" + std::to_string(i), "刘德华",
+                               kinds[i]);
         else
-            f.service->pubyoukufile(f.here, "publisher", "id" + std::to_string(i), "天下无贼", "刘德华", kinds[i], "1:00");
+            f.service->pubyoukufile(f.here, "publisher", "id" + std::to_string(i), "天下无贼", "刘德华", kinds[i],
+                                    "1:00");
     }
     const SearchReply p2p = parseSearch(f.service->search(f.here, "无贼", "publisher", "123456"));
     QCOMPARE(field(p2p.records, 2), (QStringList{"BDHD", "QVOD"}));
@@ -266,8 +330,8 @@ void TestServiceCatalogue::searchIsBoundedButCountsEverything()
     f.signUp("publisher", "123456", f.here);
     std::vector<ResourceFields> many;
     for (int i = 0; i < 600; ++i)
-        many.push_back(ResourceFields{"QVOD", "1", "F" + std::to_string(i), "周星驰", "喜剧之王 第" + std::to_string(i) + "版",
-                                      "x.rmvb"});
+        many.push_back(ResourceFields{"QVOD", "1", "F" + std::to_string(i), "周星驰",
+                                      "喜剧之王 第" + std::to_string(i) + "版", "x.rmvb"});
     QCOMPARE(f.storage->importResources("publisher", many, 1), std::size_t{600});
     f.service->reloadCatalogue();
     const SearchReply r = parseSearch(f.service->search2(f.here, "喜剧之王", "publisher", "123456"));
@@ -281,11 +345,16 @@ void TestServiceCatalogue::searchNeedsTheAccountsPassword_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("right") << "publisher" << "123456" << true;
-    QTest::newRow("wrong") << "publisher" << "1234567" << false;
-    QTest::newRow("empty") << "publisher" << "" << false;
-    QTest::newRow("unknown user") << "stranger" << "123456" << false;
-    QTest::newRow("empty user") << "" << "123456" << false;
+    QTest::newRow("right") << "publisher"
+                           << "123456" << true;
+    QTest::newRow("wrong") << "publisher"
+                           << "1234567" << false;
+    QTest::newRow("empty") << "publisher"
+                           << "" << false;
+    QTest::newRow("unknown user") << "stranger"
+                                  << "123456" << false;
+    QTest::newRow("empty user") << ""
+                                << "123456" << false;
 }
 
 void TestServiceCatalogue::searchNeedsTheAccountsPassword()
@@ -300,7 +369,8 @@ void TestServiceCatalogue::searchNeedsTheAccountsPassword()
     // twice: the first answer may come from the full check, the second from the cache
     for (int round = 0; round < 2; ++round) {
         for (auto op : {&Service::search, &Service::search2}) {
-            const QString answer = q(((*f.service).*op)(f.elsewhere, "子弹", user.toStdString(), password.toStdString()));
+            const QString answer = q(
+                ((*f.service).*op)(f.elsewhere, "子弹", user.toStdString(), password.toStdString()));
             QCOMPARE(answer, accepted ? QString("1|QVOD|1|A1||让子弹飞|a.rmvb\r\n1") : q(reply::kWrongCredentials));
         }
     }
@@ -351,13 +421,21 @@ void TestServiceCatalogue::updatesOnlyByOwnerWithPassword_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("idx");  // "own" is replaced by the resource's number
     QTest::addColumn<QString>("reply");
-    QTest::newRow("owner") << "publisher" << "123456" << "own" << q(reply::kUpdated);
-    QTest::newRow("owner, wrong password") << "publisher" << "654321" << "own" << q(reply::kWrongCredentials);
-    QTest::newRow("another user") << "another1" << "abcdef" << "own"
-                                  << q(std::string(reply::kUpdateRefused) + reply::kNotOwner);
-    QTest::newRow("no such number") << "publisher" << "123456" << "99999"
-                                    << q(std::string(reply::kUpdateRefused) + reply::kNoSuchResource);
-    QTest::newRow("number not a number") << "publisher" << "123456" << "1 OR 1=1"
+    QTest::newRow("owner") << "publisher"
+                           << "123456"
+                           << "own" << q(reply::kUpdated);
+    QTest::newRow("owner, wrong password") << "publisher"
+                                           << "654321"
+                                           << "own" << q(reply::kWrongCredentials);
+    QTest::newRow("another user") << "another1"
+                                  << "abcdef"
+                                  << "own" << q(std::string(reply::kUpdateRefused) + reply::kNotOwner);
+    QTest::newRow("no such number") << "publisher"
+                                    << "123456"
+                                    << "99999" << q(std::string(reply::kUpdateRefused) + reply::kNoSuchResource);
+    QTest::newRow("number not a number") << "publisher"
+                                         << "123456"
+                                         << "1 OR 1=1"
                                          << q(std::string(reply::kUpdateRefused) + reply::kNoSuchResource);
 }
 
@@ -375,8 +453,8 @@ void TestServiceCatalogue::updatesOnlyByOwnerWithPassword()
     const QStringList mine = replyLines(f.service->getpublisher2(f.here, "publisher", "123456"));
     const std::string p2pIdx = idx == "own" ? field(mine, 1).at(1).toStdString() : idx.toStdString();
     const std::string webIdx = idx == "own" ? field(mine, 1).at(0).toStdString() : idx.toStdString();
-    QCOMPARE(q(f.service->fileupdate(f.here, p2pIdx, user.toStdString(), password.toStdString(), "新标题", "a.rmvb", "1",
-                                     "A1", "", "QVOD")),
+    QCOMPARE(q(f.service->fileupdate(f.here, p2pIdx, user.toStdString(), password.toStdString(), "新标题", "a.rmvb",
+                                     "1", "A1", "", "QVOD")),
              reply);
     QCOMPARE(q(f.service->fileupdate2(f.here, webIdx, user.toStdString(), password.toStdString(), "YOUKU", "2:00",
                                       "XM1", "", "新视频")),
@@ -392,8 +470,8 @@ void TestServiceCatalogue::updateIsSearchableAtOnce()
     f.signUp("publisher", "123456", f.here);
     f.service->pubfile(f.here, "publisher", "霸王别姬", "bwbj.rmvb", "1", "A1", "张国荣", "QVOD");
     const QString idx = field(replyLines(f.service->getpublisher2(f.here, "publisher", "123456")), 1).first();
-    QCOMPARE(q(f.service->fileupdate(f.here, idx.toStdString(), "publisher", "123456", "阿飞正传", "afzz.rmvb", "2", "A1",
-                                     "张国荣 张曼玉", "QVOD")),
+    QCOMPARE(q(f.service->fileupdate(f.here, idx.toStdString(), "publisher", "123456", "阿飞正传", "afzz.rmvb", "2",
+                                     "A1", "张国荣 张曼玉", "QVOD")),
              q(reply::kUpdated));
     QCOMPARE(q(f.service->search2(f.here, "霸王", "publisher", "123456")), q(reply::kNothingFound));
     const SearchReply r = parseSearch(f.service->search2(f.here, "张曼玉", "publisher", "123456"));
@@ -410,7 +488,8 @@ void TestServiceCatalogue::updateMayChangeKindWithinTheOperationsGroup()
     ServiceFixture f;
     f.signUp("publisher", "123456", f.here);
     f.service->pubfile(f.here, "publisher", "活着", "hz.rmvb", "1", "A1", "", "QVOD");
-    const std::string idx = field(replyLines(f.service->getpublisher2(f.here, "publisher", "123456")), 1).first().toStdString();
+    const std::string idx =
+        field(replyLines(f.service->getpublisher2(f.here, "publisher", "123456")), 1).first().toStdString();
     // fileupdate takes peer-to-peer codes only, fileupdate2 web codes only
     QCOMPARE(q(f.service->fileupdate(f.here, idx, "publisher", "123456", "活着", "hz.rmvb", "1", "A1", "", "YOUKU")),
              q(std::string(reply::kUpdateRefused) + reply::kWrongKind));
@@ -432,10 +511,14 @@ void TestServiceCatalogue::deletesOnlyByOwnerWithPassword_data()
     QTest::addColumn<bool>("deleted");
     for (bool web : {false, true}) {
         const char* op = web ? "FileDel2" : "FileDel";
-        QTest::addRow("%s owner", op) << web << "publisher" << "123456" << true;
-        QTest::addRow("%s owner, wrong password", op) << web << "publisher" << "abcdef" << false;
-        QTest::addRow("%s another user", op) << web << "another1" << "abcdef" << false;
-        QTest::addRow("%s unknown user", op) << web << "stranger" << "123456" << false;
+        QTest::addRow("%s owner", op) << web << "publisher"
+                                      << "123456" << true;
+        QTest::addRow("%s owner, wrong password", op) << web << "publisher"
+                                                      << "abcdef" << false;
+        QTest::addRow("%s another user", op) << web << "another1"
+                                             << "abcdef" << false;
+        QTest::addRow("%s unknown user", op) << web << "stranger"
+                                             << "123456" << false;
     }
 }
 
@@ -452,7 +535,8 @@ void TestServiceCatalogue::deletesOnlyByOwnerWithPassword()
         f.service->pubyoukufile(f.here, "publisher", "XM1", "大话西游", "", "QIYI", "95:00");
     else
         f.service->pubfile(f.here, "publisher", "大话西游", "dhxy.rmvb", "1", "A1", "", "QVOD");
-    const std::string idx = field(replyLines(f.service->getpublisher2(f.here, "publisher", "123456")), 1).first().toStdString();
+    const std::string idx =
+        field(replyLines(f.service->getpublisher2(f.here, "publisher", "123456")), 1).first().toStdString();
     const auto op = web ? &Service::FileDel2 : &Service::FileDel;
     const QString answer = q(((*f.service).*op)(f.here, idx, user.toStdString(), password.toStdString()));
     QCOMPARE(answer == q(reply::kDeleted), deleted);
@@ -523,7 +607,8 @@ void TestServiceCatalogue::catalogueSurvivesRestart()
     f.signUp("publisher", "123456", f.here);
     f.service->pubfile(f.here, "publisher", "让子弹飞", "a.rmvb", "1", "A1", "", "QVOD");
     f.service->pubfile(f.here, "publisher", "霸王别姬", "b.rmvb", "1", "A2", "", "QVOD");
-    const std::string idx = field(replyLines(f.service->getpublisher2(f.here, "publisher", "123456")), 1).first().toStdString();
+    const std::string idx =
+        field(replyLines(f.service->getpublisher2(f.here, "publisher", "123456")), 1).first().toStdString();
     QCOMPARE(q(f.service->FileDel(f.here, idx, "publisher", "123456")), q(reply::kDeleted));
     f.service.reset();
     f.storage = std::make_unique<SqliteStorage>(f.path());
@@ -563,7 +648,8 @@ void TestServiceCatalogue::searchesRunWhilePublishing()
     }
     for (int i = 0; i < 300; ++i) {
         const std::string hash = "C" + std::to_string(i);
-        QCOMPARE(q(f.service->pubfile(f.here, "publisher", "并发测试" + std::to_string(i), "c.rmvb", "1", hash, "", "QVOD")),
+        QCOMPARE(q(f.service->pubfile(f.here, "publisher", "并发测试" + std::to_string(i), "c.rmvb", "1", hash, "",
+                                      "QVOD")),
                  q(reply::kPublished));
         if (i % 3 == 0) {
             const std::string idx =

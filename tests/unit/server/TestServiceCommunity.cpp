@@ -212,7 +212,8 @@ void TestServiceCommunity::viewsAreListedNewestFirst()
     const std::string list = f.service->getView(f.here, "alice1");
     QCOMPARE(fields(kViewLine, list, 1), (QStringList{"alice1", "alice1"}));
     QCOMPARE(fields(kViewLine, list, 2), (QStringList{"盗梦空间", "Pay＄＄Day"}));
-    QCOMPARE(fields(kViewLine, list, 3), (QStringList{"https://h/qzqiyi.php?vid=ab&f=y", "http://h/qzyouku.php?vid=XM1&f=x"}));
+    QCOMPARE(fields(kViewLine, list, 3),
+             (QStringList{"https://h/qzqiyi.php?vid=ab&f=y", "http://h/qzyouku.php?vid=XM1&f=x"}));
     QCOMPARE(fields(kViewLine, list, 4), (QStringList{"奇艺高清", "优酷视频"}));
     QCOMPARE(fields(kViewLine, list, 5), (QStringList{"a＄b", ""}));
     for (const QString& time : fields(kViewLine, list, 6))
@@ -225,14 +226,30 @@ void TestServiceCommunity::viewInputIsChecked_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("plain") << "a.rmvb" << "http://h/qzqvod.php?s=1" << "快播高清" << true;
-    QTest::newRow("https in capitals") << "a" << "HTTPS://h/x" << "56视频" << true;
-    QTest::newRow("script address") << "a" << "javascript:alert(1)" << "快播高清" << false;
-    QTest::newRow("file address") << "a" << "file:///etc/passwd" << "快播高清" << false;
-    QTest::newRow("quote in address") << "a" << "http://h/\"onclick=x" << "快播高清" << false;
-    QTest::newRow("code instead of label") << "a" << "http://h/x" << "QVOD" << false;
-    QTest::newRow("empty name") << "" << "http://h/x" << "快播高清" << false;
-    QTest::newRow("line break in name") << "a\nb" << "http://h/x" << "快播高清" << false;
+    QTest::newRow("plain") << "a.rmvb"
+                           << "http://h/qzqvod.php?s=1"
+                           << "快播高清" << true;
+    QTest::newRow("https in capitals") << "a"
+                                       << "HTTPS://h/x"
+                                       << "56视频" << true;
+    QTest::newRow("script address") << "a"
+                                    << "javascript:alert(1)"
+                                    << "快播高清" << false;
+    QTest::newRow("file address") << "a"
+                                  << "file:///etc/passwd"
+                                  << "快播高清" << false;
+    QTest::newRow("quote in address") << "a"
+                                      << "http://h/\"onclick=x"
+                                      << "快播高清" << false;
+    QTest::newRow("code instead of label") << "a"
+                                           << "http://h/x"
+                                           << "QVOD" << false;
+    QTest::newRow("empty name") << ""
+                                << "http://h/x"
+                                << "快播高清" << false;
+    QTest::newRow("line break in name") << "a\nb"
+                                        << "http://h/x"
+                                        << "快播高清" << false;
 }
 
 void TestServiceCommunity::viewInputIsChecked()

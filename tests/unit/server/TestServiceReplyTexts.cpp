@@ -92,8 +92,8 @@ QList<Row> rows()
          [](Situation& x) { return x.s().ChangePass(x.f.here, "member1", "safe-123456", "7654321"); },
          "密码修改成功,请使用新密码登录。", false},
         {"security code refused",
-         [](Situation& x) { return x.s().ChangePass(x.f.here, "member1", "123456", "7654321"); },
-         "账号或安全码错误。", true},
+         [](Situation& x) { return x.s().ChangePass(x.f.here, "member1", "123456", "7654321"); }, "账号或安全码错误。",
+         true},
         {"bad new password", [](Situation& x) { return x.s().ChangePass(x.f.here, "member1", "safe-123456", "7"); },
          "新密码须为6至64个字符,不能含有控制字符。", true},
         // catalogue
@@ -158,8 +158,8 @@ QList<Row> rows()
              return x.s().pubkeyword(x.f.here, "member1", " 周星驰 ");
          },
          "该关键字已经有人推荐过了。", true},
-        {"keyword empty", [](Situation& x) { return x.s().pubkeyword(x.f.here, "member1", "  "); },
-         "关键字不能为空。", true},
+        {"keyword empty", [](Situation& x) { return x.s().pubkeyword(x.f.here, "member1", "  "); }, "关键字不能为空。",
+         true},
         {"keyword bad", [](Situation& x) { return x.s().pubkeyword(x.f.here, "member1", "周星驰|刘德华"); },
          "关键字不能超过32个字,不能含有“|”或控制字符。", true},
         {"keyword not yours", [](Situation& x) { return x.s().delkeyword(x.f.here, "member1", "123456", "无此词"); },

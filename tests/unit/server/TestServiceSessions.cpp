@@ -46,7 +46,9 @@ QList<NameOnlyOperation> nameOnlyOperations()
          },
          q(reply::kKeywordTaken)},
         {"jubao",
-         [](Service& s, const CallContext& c, const std::string& u) { return s.jubao(c, u, "快播高清|x.rmvb|ABC无法观看"); },
+         [](Service& s, const CallContext& c, const std::string& u) {
+             return s.jubao(c, u, "快播高清|x.rmvb|ABC无法观看");
+         },
          q(reply::kReportTaken)},
         {"pubView",
          [](Service& s, const CallContext& c, const std::string& u) {
@@ -76,8 +78,8 @@ enum class Situation {
     ProvenBySearchElsewhere,
 };
 
-using ProvenCall = std::function<std::string(Service&, const CallContext&, const std::string& user,
-                                             const std::string& password)>;
+using ProvenCall =
+    std::function<std::string(Service&, const CallContext&, const std::string& user, const std::string& password)>;
 
 // Each operation that carries the password; the resource numbers and keywords name nothing, the
 // password is checked before them.

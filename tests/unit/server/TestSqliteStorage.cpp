@@ -93,10 +93,14 @@ void TestSqliteStorage::usersAreUniqueByExactName_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("secondCreated");
-    QTest::newRow("same name") << "zhangsan" << "zhangsan" << false;
-    QTest::newRow("other case is another name") << "zhangsan" << "ZhangSan" << true;
-    QTest::newRow("chinese same") << "张三丰的号" << "张三丰的号" << false;
-    QTest::newRow("trailing space differs") << "lisi01" << "lisi01 " << true;
+    QTest::newRow("same name") << "zhangsan"
+                               << "zhangsan" << false;
+    QTest::newRow("other case is another name") << "zhangsan"
+                                                << "ZhangSan" << true;
+    QTest::newRow("chinese same") << "张三丰的号"
+                                  << "张三丰的号" << false;
+    QTest::newRow("trailing space differs") << "lisi01"
+                                            << "lisi01 " << true;
 }
 
 void TestSqliteStorage::usersAreUniqueByExactName()
@@ -109,7 +113,8 @@ void TestSqliteStorage::usersAreUniqueByExactName()
     QCOMPARE(storage.createUser(account(second.toStdString())), secondCreated);
     const auto found = storage.findUser(first.toStdString());
     QVERIFY(found.has_value());
-    QCOMPARE(QString::fromStdString(found->passwordHash), QString::fromStdString("$argon2id$hash-of-" + first.toStdString()));
+    QCOMPARE(QString::fromStdString(found->passwordHash),
+             QString::fromStdString("$argon2id$hash-of-" + first.toStdString()));
 }
 
 void TestSqliteStorage::textIsStoredLiterally()
@@ -158,11 +163,26 @@ void TestSqliteStorage::duplicateResourcesAreRefused_data()
     QTest::addColumn<QString>("kind2");
     QTest::addColumn<QString>("id2");
     QTest::addColumn<bool>("duplicate");
-    QTest::newRow("same hash") << "QVOD" << "ABCDEF" << "QVOD" << "ABCDEF" << true;
-    QTest::newRow("hash in other case") << "QVOD" << "ABCDEF" << "QVOD" << "abcdef" << true;
-    QTest::newRow("same hash other kind") << "QVOD" << "ABCDEF" << "BDHD" << "ABCDEF" << false;
-    QTest::newRow("video id is case-sensitive") << "YOUKU" << "XMabc" << "YOUKU" << "XMABC" << false;
-    QTest::newRow("same video id") << "TUDOU" << "qbGZ_Kb" << "TUDOU" << "qbGZ_Kb" << true;
+    QTest::newRow("same hash") << "QVOD"
+                               << "ABCDEF"
+                               << "QVOD"
+                               << "ABCDEF" << true;
+    QTest::newRow("hash in other case") << "QVOD"
+                                        << "ABCDEF"
+                                        << "QVOD"
+                                        << "abcdef" << true;
+    QTest::newRow("same hash other kind") << "QVOD"
+                                          << "ABCDEF"
+                                          << "BDHD"
+                                          << "ABCDEF" << false;
+    QTest::newRow("video id is case-sensitive") << "YOUKU"
+                                                << "XMabc"
+                                                << "YOUKU"
+                                                << "XMABC" << false;
+    QTest::newRow("same video id") << "TUDOU"
+                                   << "qbGZ_Kb"
+                                   << "TUDOU"
+                                   << "qbGZ_Kb" << true;
 }
 
 void TestSqliteStorage::duplicateResourcesAreRefused()
@@ -177,7 +197,8 @@ void TestSqliteStorage::duplicateResourcesAreRefused()
     ResourceFields a{kind1.toStdString(), "1", id1.toStdString(), "", "t1", "n1"};
     ResourceFields b{kind2.toStdString(), "2", id2.toStdString(), "", "t2", "n2"};
     QCOMPARE(storage.publishResource("owner1", a, 1, 1).outcome, WriteOutcome::Done);
-    QCOMPARE(storage.publishResource("owner1", b, 2, 1).outcome, duplicate ? WriteOutcome::Duplicate : WriteOutcome::Done);
+    QCOMPARE(storage.publishResource("owner1", b, 2, 1).outcome,
+             duplicate ? WriteOutcome::Duplicate : WriteOutcome::Done);
     QCOMPARE(storage.findResourceByIdentity(resourceIdentity(kind2.toStdString(), id2.toStdString())).has_value(),
              true);
 }
@@ -446,7 +467,9 @@ void TestSqliteStorage::olderFileIsMigratedWithItsData()
 void TestSqliteStorage::newerFileIsRefused()
 {
     const std::string path = freshPath();
-    { SqliteStorage storage(path); }
+    {
+        SqliteStorage storage(path);
+    }
     rawExec(path, "UPDATE schema_version SET version = " + std::to_string(SqliteStorage::kSchemaVersion + 1));
     QVERIFY_THROWS_EXCEPTION(SqliteError, SqliteStorage storage(path));
 }

@@ -22,16 +22,26 @@ void TestPlayPage::pageCodeOf_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("code");  // empty: not a play page
 
-    QTest::newRow("qvod") << "/play/qzqvod.php" << "qvod";
-    QTest::newRow("bdhd") << "/play/qzbdhd.php" << "bdhd";
-    QTest::newRow("56, all digits") << "/play/qz56.php" << "56";
-    QTest::newRow("sohu") << "/play/qzsohu.php" << "sohu";
-    QTest::newRow("code in capitals") << "/play/qzQVOD.php" << "";
-    QTest::newRow("no code") << "/play/qz.php" << "";
-    QTest::newRow("unknown code") << "/play/qzbilibili.php" << "";
-    QTest::newRow("outside /play") << "/qzqvod.php" << "";
-    QTest::newRow("trailing path") << "/play/qzqvod.php/x" << "";
-    QTest::newRow("other suffix") << "/play/qzqvod.asp" << "";
+    QTest::newRow("qvod") << "/play/qzqvod.php"
+                          << "qvod";
+    QTest::newRow("bdhd") << "/play/qzbdhd.php"
+                          << "bdhd";
+    QTest::newRow("56, all digits") << "/play/qz56.php"
+                                    << "56";
+    QTest::newRow("sohu") << "/play/qzsohu.php"
+                          << "sohu";
+    QTest::newRow("code in capitals") << "/play/qzQVOD.php"
+                                      << "";
+    QTest::newRow("no code") << "/play/qz.php"
+                             << "";
+    QTest::newRow("unknown code") << "/play/qzbilibili.php"
+                                  << "";
+    QTest::newRow("outside /play") << "/qzqvod.php"
+                                   << "";
+    QTest::newRow("trailing path") << "/play/qzqvod.php/x"
+                                   << "";
+    QTest::newRow("other suffix") << "/play/qzqvod.asp"
+                                  << "";
 }
 
 void TestPlayPage::pageCodeOf()
@@ -52,26 +62,24 @@ void TestPlayPage::render_data()
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
 
-    QTest::newRow("qvod address")
-        << "qvod" << QByteArray("/play/qzqvod.php?s=123&h=ABC&f=x.rmvb") << 200
-        << QStringList{"qvod://123|ABC|x.rmvb|", "<h1>x.rmvb</h1>"} << QStringList{};
+    QTest::newRow("qvod address") << "qvod" << QByteArray("/play/qzqvod.php?s=123&h=ABC&f=x.rmvb") << 200
+                                  << QStringList{"qvod://123|ABC|x.rmvb|", "<h1>x.rmvb</h1>"} << QStringList{};
     QTest::newRow("name in code page 936 with a space")
         << "qvod" << QByteArray("/play/qzqvod.php?s=1&h=2&f=%D6%D0%CE%C4+%C3%FB.rmvb") << 200
         << QStringList{"qvod://1|2|中文 名.rmvb|"} << QStringList{};
-    QTest::newRow("percent sign written twice") << "qvod" << QByteArray("/play/qzqvod.php?s=1&h=2&f=100%%25.avi")
-                                                << 200 << QStringList{"qvod://1|2|100%25.avi|"} << QStringList{};
+    QTest::newRow("percent sign written twice") << "qvod" << QByteArray("/play/qzqvod.php?s=1&h=2&f=100%%25.avi") << 200
+                                                << QStringList{"qvod://1|2|100%25.avi|"} << QStringList{};
     QTest::newRow("bdhd address has no closing bar")
         << "bdhd" << QByteArray("/play/qzbdhd.php?s=9&h=FF&f=a.rmvb") << 200
         << QStringList{"bdhd://9|FF|a.rmvb\"", "百度影音"} << QStringList{"bdhd://9|FF|a.rmvb|"};
-    QTest::newRow("markup in the name")
-        << "qvod" << QByteArray("/play/qzqvod.php?s=1&h=2&f=%3Cscript%3Ealert(1)%3C/script%3E") << 200
-        << QStringList{"&lt;script&gt;alert(1)&lt;/script&gt;"} << QStringList{"<script>"};
-    QTest::newRow("quote in the hash")
-        << "qvod" << QByteArray("/play/qzqvod.php?s=1&h=AB%22%3E%3Cimg&f=a") << 200
-        << QStringList{"AB&quot;&gt;&lt;img"} << QStringList{"\"><img"};
+    QTest::newRow("markup in the name") << "qvod"
+                                        << QByteArray("/play/qzqvod.php?s=1&h=2&f=%3Cscript%3Ealert(1)%3C/script%3E")
+                                        << 200 << QStringList{"&lt;script&gt;alert(1)&lt;/script&gt;"}
+                                        << QStringList{"<script>"};
+    QTest::newRow("quote in the hash") << "qvod" << QByteArray("/play/qzqvod.php?s=1&h=AB%22%3E%3Cimg&f=a") << 200
+                                       << QStringList{"AB&quot;&gt;&lt;img"} << QStringList{"\"><img"};
     QTest::newRow("youku embed") << "youku" << QByteArray("/play/qzyouku.php?vid=XNjA1&f=%C6%AC") << 200
-                                 << QStringList{"https://player.youku.com/embed/XNjA1", "<h1>片</h1>"}
-                                 << QStringList{};
+                                 << QStringList{"https://player.youku.com/embed/XNjA1", "<h1>片</h1>"} << QStringList{};
     QTest::newRow("tudou embed") << "tudou" << QByteArray("/play/qztudou.php?vid=abc&f=a") << 200
                                  << QStringList{"https://www.tudou.com/programs/view/html5embed.action?code=abc"}
                                  << QStringList{};
@@ -80,8 +88,7 @@ void TestPlayPage::render_data()
     QTest::newRow("letv embed") << "letv" << QByteArray("/play/qzletv.php?vid=123&f=a") << 200
                                 << QStringList{"https://www.le.com/ptv/vplay/123.html"} << QStringList{};
     QTest::newRow("sohu embed") << "sohu" << QByteArray("/play/qzsohu.php?vid=123&f=a") << 200
-                                << QStringList{"https://tv.sohu.com/s/sohuplayer/iplay.html?vid=123"}
-                                << QStringList{};
+                                << QStringList{"https://tv.sohu.com/s/sohuplayer/iplay.html?vid=123"} << QStringList{};
     QTest::newRow("56 embed") << "56" << QByteArray("/play/qz56.php?vid=MTIz&f=a") << 200
                               << QStringList{"https://www.56.com/iframe/MTIz"} << QStringList{};
     QTest::newRow("site player waits to be asked for")
@@ -97,10 +104,10 @@ void TestPlayPage::render_data()
     QTest::newRow("video id cannot leave the embed path")
         << "youku" << QByteArray("/play/qzyouku.php?vid=..%2F..%2Fevil%3Fx%3D%22&f=a") << 200
         << QStringList{"https://player.youku.com/embed/..%2F..%2Fevil%3Fx%3D%22"} << QStringList{"evil?x="};
-    QTest::newRow("web kind with the id as h") << "youku" << QByteArray("/play/qzyouku.php?h=XNjA1&f=a") << 200
-                                               << QStringList{"embed/XNjA1"} << QStringList{};
-    QTest::newRow("broken escape in the name") << "qvod" << QByteArray("/play/qzqvod.php?s=1&h=2&f=a%G1") << 400
-                                               << QStringList{} << QStringList{"qvod://"};
+    QTest::newRow("web kind with the id as h")
+        << "youku" << QByteArray("/play/qzyouku.php?h=XNjA1&f=a") << 200 << QStringList{"embed/XNjA1"} << QStringList{};
+    QTest::newRow("broken escape in the name")
+        << "qvod" << QByteArray("/play/qzqvod.php?s=1&h=2&f=a%G1") << 400 << QStringList{} << QStringList{"qvod://"};
     QTest::newRow("no name") << "youku" << QByteArray("/play/qzyouku.php?vid=1") << 400 << QStringList{}
                              << QStringList{"embed"};
     QTest::newRow("no size") << "qvod" << QByteArray("/play/qzqvod.php?h=2&f=a") << 400 << QStringList{}

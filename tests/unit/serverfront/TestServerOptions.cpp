@@ -30,8 +30,8 @@ void TestServerOptions::parse_data()
     QTest::newRow("defaults: loopback only") << QStringList{} << "127.0.0.1" << 8099 << QStringList{} << false;
     QTest::newRow("ephemeral port") << QStringList{"--listen", "127.0.0.1:0"} << "127.0.0.1" << 0 << QStringList{}
                                     << false;
-    QTest::newRow("all interfaces when asked") << QStringList{"--listen", "0.0.0.0:80"} << "0.0.0.0" << 80
-                                               << QStringList{} << false;
+    QTest::newRow("all interfaces when asked")
+        << QStringList{"--listen", "0.0.0.0:80"} << "0.0.0.0" << 80 << QStringList{} << false;
     QTest::newRow("IPv6 in brackets") << QStringList{"--listen", "[::1]:8099"} << "::1" << 8099 << QStringList{}
                                       << false;
     QTest::newRow("play hosts in order, demo seeding")
@@ -104,12 +104,12 @@ void TestServerOptions::ownPlayHost_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("listening address and bound port") << QStringList{"--listen", "127.0.0.1:0"}
-                                                      << "http://127.0.0.1:43210/play";
+    QTest::newRow("listening address and bound port")
+        << QStringList{"--listen", "127.0.0.1:0"} << "http://127.0.0.1:43210/play";
     QTest::newRow("public URL") << QStringList{"--public-url", "http://films.example.com:8099/"}
                                 << "http://films.example.com:8099/play";
-    QTest::newRow("wildcard is no address to give out") << QStringList{"--listen", "0.0.0.0:0"}
-                                                        << "http://127.0.0.1:43210/play";
+    QTest::newRow("wildcard is no address to give out")
+        << QStringList{"--listen", "0.0.0.0:0"} << "http://127.0.0.1:43210/play";
     QTest::newRow("IPv6") << QStringList{"--listen", "[::1]:0"} << "http://[::1]:43210/play";
 }
 

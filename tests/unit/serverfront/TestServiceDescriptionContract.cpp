@@ -38,10 +38,10 @@ struct Port {
 // The parts of a WSDL 1.1 document that the contract is about.
 struct Wsdl {
     QString targetNamespace;
-    QStringList schemaPrefixes;                      // prefixes bound to XML Schema at the root
-    QMap<QString, QStringList> messageParts;         // message → "name:type" in order
+    QStringList schemaPrefixes;               // prefixes bound to XML Schema at the root
+    QMap<QString, QStringList> messageParts;  // message → "name:type" in order
     QString portTypeName;
-    QStringList portTypeOperations;                  // in order
+    QStringList portTypeOperations;                           // in order
     QMap<QString, QPair<QString, QString>> portTypeMessages;  // operation → input, output message
     QString bindingName, bindingType, bindingStyle, bindingTransport;
     QList<BindingOperation> bindingOperations;
@@ -163,7 +163,7 @@ Wsdl served()
         qz::server::ServiceDescription().render("http://host:8099/qzService.dll/soap/IqzService")));
 }
 
-} // namespace
+}  // namespace
 
 class TestServiceDescriptionContract : public QObject {
     Q_OBJECT

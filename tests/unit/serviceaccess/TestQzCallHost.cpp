@@ -18,19 +18,32 @@ void TestQzCallHost::parseHost_data()
     QTest::addColumn<QString>("host");  // empty: refused
     QTest::addColumn<int>("port");
 
-    QTest::newRow("name only") << "qz.example.org" << "qz.example.org" << 8099;
-    QTest::newRow("name and port") << "qz.example.org:80" << "qz.example.org" << 80;
-    QTest::newRow("IPv4 and port") << "127.0.0.1:40000" << "127.0.0.1" << 40000;
-    QTest::newRow("IPv6 in brackets") << "[::1]" << "::1" << 8099;
-    QTest::newRow("IPv6 and port") << "[fe80::1]:9000" << "fe80::1" << 9000;
-    QTest::newRow("bare IPv6") << "::1" << "" << 0;
-    QTest::newRow("empty port") << "host:" << "" << 0;
-    QTest::newRow("port zero") << "host:0" << "" << 0;
-    QTest::newRow("port too big") << "host:65536" << "" << 0;
-    QTest::newRow("port not a number") << "host:http" << "" << 0;
-    QTest::newRow("unclosed bracket") << "[::1:80" << "" << 0;
-    QTest::newRow("junk after bracket") << "[::1]x" << "" << 0;
-    QTest::newRow("empty") << "" << "" << 0;
+    QTest::newRow("name only") << "qz.example.org"
+                               << "qz.example.org" << 8099;
+    QTest::newRow("name and port") << "qz.example.org:80"
+                                   << "qz.example.org" << 80;
+    QTest::newRow("IPv4 and port") << "127.0.0.1:40000"
+                                   << "127.0.0.1" << 40000;
+    QTest::newRow("IPv6 in brackets") << "[::1]"
+                                      << "::1" << 8099;
+    QTest::newRow("IPv6 and port") << "[fe80::1]:9000"
+                                   << "fe80::1" << 9000;
+    QTest::newRow("bare IPv6") << "::1"
+                               << "" << 0;
+    QTest::newRow("empty port") << "host:"
+                                << "" << 0;
+    QTest::newRow("port zero") << "host:0"
+                               << "" << 0;
+    QTest::newRow("port too big") << "host:65536"
+                                  << "" << 0;
+    QTest::newRow("port not a number") << "host:http"
+                                       << "" << 0;
+    QTest::newRow("unclosed bracket") << "[::1:80"
+                                      << "" << 0;
+    QTest::newRow("junk after bracket") << "[::1]x"
+                                        << "" << 0;
+    QTest::newRow("empty") << ""
+                           << "" << 0;
 }
 
 void TestQzCallHost::parseHost()

@@ -10,8 +10,8 @@ namespace {
 QByteArray wsdl(const QByteArray& services, const QByteArray& rootExtras = {})
 {
     return "<?xml version=\"1.0\"?>\n<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\""
-           " xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" xmlns:tns=\"urn:x\" " + rootExtras + ">"
-           + services + "</definitions>";
+           " xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" xmlns:tns=\"urn:x\" "
+           + rootExtras + ">" + services + "</definitions>";
 }
 
 QByteArray service(const QByteArray& name, const QByteArray& ports)
@@ -21,11 +21,10 @@ QByteArray service(const QByteArray& name, const QByteArray& ports)
 
 QByteArray port(const QByteArray& name, const QByteArray& location)
 {
-    return "<port name=\"" + name + "\" binding=\"tns:b\"><soap:address location=\"" + location
-           + "\"/></port>";
+    return "<port name=\"" + name + "\" binding=\"tns:b\"><soap:address location=\"" + location + "\"/></port>";
 }
 
-} // namespace
+}  // namespace
 
 class TestServiceDescriptionReader : public QObject {
     Q_OBJECT
@@ -56,8 +55,10 @@ void TestServiceDescriptionReader::portAddress_data()
                       "</wsdl:port></wsdl:service></wsdl:definitions>")
         << "http://p/x";
     QTest::newRow("address with Chinese")
-        << wsdl(service("IqzServiceservice", port("IqzServicePort", "http://影视.example/服务"))) << "http://影视.example/服务";
-    QTest::newRow("escaped address") << wsdl(service("IqzServiceservice", port("IqzServicePort", "http://h/a?b=1&amp;c=2")))
+        << wsdl(service("IqzServiceservice", port("IqzServicePort", "http://影视.example/服务")))
+        << "http://影视.example/服务";
+    QTest::newRow("escaped address") << wsdl(
+        service("IqzServiceservice", port("IqzServicePort", "http://h/a?b=1&amp;c=2")))
                                      << "http://h/a?b=1&c=2";
     QTest::newRow("port under another service only") << wsdl(service("Other", ours)) << "";
     QTest::newRow("service without the port") << wsdl(service("IqzServiceservice", port("Other", "http://x"))) << "";
@@ -68,14 +69,14 @@ void TestServiceDescriptionReader::portAddress_data()
                 "xmlns:soap12=\"http://schemas.xmlsoap.org/wsdl/soap12/\"")
         << "";
     QTest::newRow("empty address") << wsdl(service("IqzServiceservice", port("IqzServicePort", ""))) << "";
-    QTest::newRow("not WSDL elements")
-        << QByteArray("<definitions><service name=\"IqzServiceservice\"><port name=\"IqzServicePort\">"
-                      "<address location=\"http://x\"/></port></service></definitions>")
-        << "";
+    QTest::newRow("not WSDL elements") << QByteArray(
+        "<definitions><service name=\"IqzServiceservice\"><port name=\"IqzServicePort\">"
+        "<address location=\"http://x\"/></port></service></definitions>")
+                                       << "";
     const QByteArray whole = wsdl(service("IqzServiceservice", ours));
     QTest::newRow("cut before the address") << whole.left(whole.indexOf("<soap:address")) << "";
-    QTest::newRow("cut after the address") << whole.left(whole.indexOf("</port>"))
-                                           << "http://a:8099/qzService.dll/soap/IqzService";
+    QTest::newRow("cut after the address")
+        << whole.left(whole.indexOf("</port>")) << "http://a:8099/qzService.dll/soap/IqzService";
     QTest::newRow("not XML after the address") << whole.left(whole.indexOf("</port>")) + "</port><<&& garbage"
                                                << "http://a:8099/qzService.dll/soap/IqzService";
     QTest::newRow("not XML") << QByteArray("<html><body>503 Service Unavailable") << "";
@@ -86,8 +87,9 @@ void TestServiceDescriptionReader::portAddress()
 {
     QFETCH(QByteArray, document);
     QFETCH(QString, expected);
-    const std::optional<QString> address = ServiceDescriptionReader::portAddress(
-        document, QStringLiteral("IqzServiceservice"), QStringLiteral("IqzServicePort"));
+    const std::optional<QString> address = ServiceDescriptionReader::portAddress(document,
+                                                                                 QStringLiteral("IqzServiceservice"),
+                                                                                 QStringLiteral("IqzServicePort"));
     QCOMPARE(address.has_value(), !expected.isEmpty());
     if (address)
         QCOMPARE(*address, expected);

@@ -26,8 +26,10 @@ void TestAnsiCodec::toAnsi_data()
     QTest::newRow("euro sign is 0x80 in code page 936") << "€" << QByteArray::fromHex("80");
     QTest::newRow("Thai is lost") << "a\u0E01b" << QByteArray("a?b");
     QTest::newRow("an emoji is one lost character") << QString::fromUtf8("a\U0001F600b") << QByteArray("a?b");
-    QTest::newRow("lone surrogate inside") << QStringLiteral("a") + QChar(char16_t(0xD800)) + QStringLiteral("b") << QByteArray("a?b");
-    QTest::newRow("lone high surrogate at the end") << QStringLiteral("a") + QChar(char16_t(0xD800)) << QByteArray("a?");
+    QTest::newRow("lone surrogate inside")
+        << QStringLiteral("a") + QChar(char16_t(0xD800)) + QStringLiteral("b") << QByteArray("a?b");
+    QTest::newRow("lone high surrogate at the end")
+        << QStringLiteral("a") + QChar(char16_t(0xD800)) << QByteArray("a?");
     QTest::newRow("NUL survives") << QString(QChar(u'\0')) << QByteArray(1, '\0');
     QTest::newRow("empty") << "" << QByteArray();
 }
@@ -49,7 +51,8 @@ void TestAnsiCodec::fromAnsi_data()
     QTest::newRow("Chinese") << QByteArray::fromHex("b4e4fb5ebfecd3b3") << "翠鸮快映";
     QTest::newRow("0x80 is the euro sign") << QByteArray::fromHex("80") << "€";
     QTest::newRow("lead byte cut off at the end") << QByteArray::fromHex("41d6") << QStringLiteral("A") + replacement;
-    QTest::newRow("lead byte before ASCII") << QByteArray::fromHex("8120") << QString(replacement) + QStringLiteral(" ");
+    QTest::newRow("lead byte before ASCII")
+        << QByteArray::fromHex("8120") << QString(replacement) + QStringLiteral(" ");
     QTest::newRow("CR LF stays") << QByteArray("a\r\nb") << "a\r\nb";
     QTest::newRow("empty") << QByteArray() << "";
 }

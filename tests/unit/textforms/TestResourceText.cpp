@@ -69,8 +69,8 @@ QStringList trickyLines()
         QStringLiteral("1|QVOD|123|ABC|张三|片名|x|y.rmvb"),
         QStringLiteral("a|b|c\n|d|e|f|g"),          // LF splits the only candidate
         QStringLiteral("a|b\nc|d|e|f|g|h|i"),       // second stretch matches
-        QStringLiteral("x\n\n1|2|3|4|5|6|7\n8|9"),   // later stretch, rest stops at LF
-        QStringLiteral("1|2|3|4|5|6|7\r\n"),         // CR is an ordinary character
+        QStringLiteral("x\n\n1|2|3|4|5|6|7\n8|9"),  // later stretch, rest stops at LF
+        QStringLiteral("1|2|3|4|5|6|7\r\n"),        // CR is an ordinary character
         QStringLiteral("1|2|3\r|4|5|6|7\r"),
         QStringLiteral("\r\n1|2|3|4|5|6|7"),
         QStringLiteral("1|2|3|4|5|6\n|7"),
@@ -96,11 +96,13 @@ QStringList trickyLines()
 // Random lines over an alphabet of separators, line breaks and odd UTF-16.
 QStringList randomLines(int count)
 {
-    const QList<QString> alphabet{QStringLiteral("a"), QStringLiteral("|"), QStringLiteral("|"),
-                                  QStringLiteral("|"), QStringLiteral("$"), QStringLiteral("$$"),
-                                  QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("中"),
-                                  QString::fromUtf8("\U0001F600"), QString(kLoneHigh), QString(kLoneLow),
-                                  QStringLiteral(" "), QStringLiteral("Q")};
+    const QList<QString> alphabet{QStringLiteral("a"),  QStringLiteral("|"),
+                                  QStringLiteral("|"),  QStringLiteral("|"),
+                                  QStringLiteral("$"),  QStringLiteral("$$"),
+                                  QStringLiteral("\n"), QStringLiteral("\r"),
+                                  QStringLiteral("中"), QString::fromUtf8("\U0001F600"),
+                                  QString(kLoneHigh),   QString(kLoneLow),
+                                  QStringLiteral(" "),  QStringLiteral("Q")};
     QRandomGenerator random(20120607);
     QStringList lines;
     for (int i = 0; i < count; ++i) {
@@ -118,7 +120,7 @@ QStringList randomLines(int count)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 class TestResourceText : public QObject {
     Q_OBJECT
@@ -152,14 +154,15 @@ void TestResourceText::resourceRecordFields_data()
 
     QTest::newRow("peer-to-peer")
         << "1024|QVOD|734003200|5F3C2A9B8E7D6C5B4A39281706F5E4D3C2B1A098|葛优,舒淇|非诚勿扰 国语中字|非诚勿扰.rmvb"
-        << QStringList{"1024", "QVOD", "734003200", "5F3C2A9B8E7D6C5B4A39281706F5E4D3C2B1A098", "葛优,舒淇",
-                       "非诚勿扰 国语中字", "非诚勿扰.rmvb"};
+        << QStringList{"1024",         "QVOD",
+                       "734003200",    "5F3C2A9B8E7D6C5B4A39281706F5E4D3C2B1A098",
+                       "葛优,舒淇",    "非诚勿扰 国语中字",
+                       "非诚勿扰.rmvb"};
     QTest::newRow("web video, empty actors")
         << "77|YOUKU|92:03|XMjQ1NTY3ODk2||让子弹飞|让子弹飞 高清"
         << QStringList{"77", "YOUKU", "92:03", "XMjQ1NTY3ODk2", "", "让子弹飞", "让子弹飞 高清"};
     QTest::newRow("bar in the name stays in the last field")
-        << "5|QVOD|1|AB|甲|片|上集|下集.rmvb"
-        << QStringList{"5", "QVOD", "1", "AB", "甲", "片", "上集|下集.rmvb"};
+        << "5|QVOD|1|AB|甲|片|上集|下集.rmvb" << QStringList{"5", "QVOD", "1", "AB", "甲", "片", "上集|下集.rmvb"};
     QTest::newRow("all fields empty") << "||||||" << QStringList{"", "", "", "", "", "", ""};
     QTest::newRow("five bars do not match") << "1|QVOD|1|AB|甲|片" << QStringList{};
     QTest::newRow("the total line does not match") << "1234" << QStringList{};
@@ -235,7 +238,7 @@ void TestResourceText::bagEntryFields()
 void TestResourceText::bagLineOfNameWithBarReadsBackShifted()
 {
     const BagEntry saved{QStringLiteral("上集|下集.rmvb"), QStringLiteral("1024"), QStringLiteral("AB12"),
-                         QStringLiteral("快播高清"), QStringLiteral("甲"), QStringLiteral("片名")};
+                         QStringLiteral("快播高清"),       QStringLiteral("甲"),   QStringLiteral("片名")};
     QCOMPARE(saved.toLine(), QStringLiteral("上集|下集.rmvb|1024|AB12|快播高清|甲|片名"));
 
     const auto read = BagEntry::parse(saved.toLine());
@@ -248,8 +251,8 @@ void TestResourceText::viewRecordFields()
     const QString line = QStringLiteral(
         "小明$$非诚勿扰.rmvb$$http://play.example/qzqvod.php?s=1|AB|x.rmvb&f=%B7%C7$$快播高清$$$$2012-06-07 20:15:00");
     QCOMPARE(fieldsOf(ViewRecord::parse(line)),
-             (QStringList{"小明", "非诚勿扰.rmvb", "http://play.example/qzqvod.php?s=1|AB|x.rmvb&f=%B7%C7",
-                          "快播高清", "", "2012-06-07 20:15:00"}));
+             (QStringList{"小明", "非诚勿扰.rmvb", "http://play.example/qzqvod.php?s=1|AB|x.rmvb&f=%B7%C7", "快播高清",
+                          "", "2012-06-07 20:15:00"}));
     QCOMPARE(ViewRecord::parse(u"a$$b$$c$$d$$e"), std::nullopt);
 }
 
@@ -261,15 +264,27 @@ void TestResourceText::qvodAddress_data()
     QTest::addColumn<QString>("hash");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("plain") << "qvod://734003200|5F3C2A9B|非诚勿扰.rmvb|" << true << "734003200" << "5F3C2A9B"
+    QTest::newRow("plain") << "qvod://734003200|5F3C2A9B|非诚勿扰.rmvb|" << true << "734003200"
+                           << "5F3C2A9B"
                            << "非诚勿扰.rmvb";
-    QTest::newRow("scheme in capitals") << "QVOD://1|AB|x.rmvb|" << true << "1" << "AB" << "x.rmvb";
-    QTest::newRow("text before the scheme")
-        << "复制这个地址 qvod://123|ABC|x.rmvb| 谢谢" << true << "123" << "ABC" << "x.rmvb";
-    QTest::newRow("without the trailing bar") << "qvod://123|ABC|x.rmvb" << false << "" << "" << "";
-    QTest::newRow("line break inside") << "qvod://123|ABC|x\n.rmvb|" << false << "" << "" << "";
-    QTest::newRow("empty groups") << "qvod://|||" << true << "" << "" << "";
-    QTest::newRow("other scheme") << "bdhd://123|ABC|x.rmvb|" << false << "" << "" << "";
+    QTest::newRow("scheme in capitals") << "QVOD://1|AB|x.rmvb|" << true << "1"
+                                        << "AB"
+                                        << "x.rmvb";
+    QTest::newRow("text before the scheme") << "复制这个地址 qvod://123|ABC|x.rmvb| 谢谢" << true << "123"
+                                            << "ABC"
+                                            << "x.rmvb";
+    QTest::newRow("without the trailing bar") << "qvod://123|ABC|x.rmvb" << false << ""
+                                              << ""
+                                              << "";
+    QTest::newRow("line break inside") << "qvod://123|ABC|x\n.rmvb|" << false << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("empty groups") << "qvod://|||" << true << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("other scheme") << "bdhd://123|ABC|x.rmvb|" << false << ""
+                                  << ""
+                                  << "";
 }
 
 void TestResourceText::qvodAddress()
@@ -294,13 +309,24 @@ void TestResourceText::bdhdAddress_data()
     QTest::addColumn<QString>("hash");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("plain") << "bdhd://1024|AB12|片.rmvb" << true << "1024" << "AB12" << "片.rmvb";
-    QTest::newRow("bar in the name") << "bdhd://123|ABC|x|y.rmvb" << true << "123" << "ABC" << "x|y.rmvb";
-    QTest::newRow("scheme in capitals, text before")
-        << "地址：BDHD://9|F|z.mp4" << true << "9" << "F" << "z.mp4";
-    QTest::newRow("name stops at a line break") << "bdhd://1|A|x.rmvb\nnext" << true << "1" << "A" << "x.rmvb";
-    QTest::newRow("one bar only") << "bdhd://123|ABC" << false << "" << "" << "";
-    QTest::newRow("the hdhd of the message is no scheme") << "hdhd://1|2|3" << false << "" << "" << "";
+    QTest::newRow("plain") << "bdhd://1024|AB12|片.rmvb" << true << "1024"
+                           << "AB12"
+                           << "片.rmvb";
+    QTest::newRow("bar in the name") << "bdhd://123|ABC|x|y.rmvb" << true << "123"
+                                     << "ABC"
+                                     << "x|y.rmvb";
+    QTest::newRow("scheme in capitals, text before") << "地址：BDHD://9|F|z.mp4" << true << "9"
+                                                     << "F"
+                                                     << "z.mp4";
+    QTest::newRow("name stops at a line break") << "bdhd://1|A|x.rmvb\nnext" << true << "1"
+                                                << "A"
+                                                << "x.rmvb";
+    QTest::newRow("one bar only") << "bdhd://123|ABC" << false << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("the hdhd of the message is no scheme") << "hdhd://1|2|3" << false << ""
+                                                          << ""
+                                                          << "";
 }
 
 void TestResourceText::bdhdAddress()

@@ -27,14 +27,30 @@ void TestSourceKind::rowsInFixedOrder_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("peerToPeer");
 
-    QTest::newRow("qvod") << 0 << "QVOD" << "qvod" << "快播高清" << true;
-    QTest::newRow("bdhd") << 1 << "BDHD" << "bdhd" << "百度影音" << true;
-    QTest::newRow("youku") << 2 << "YOUKU" << "youku" << "优酷视频" << false;
-    QTest::newRow("tudou") << 3 << "TUDOU" << "tudou" << "土豆视频" << false;
-    QTest::newRow("qiyi") << 4 << "QIYI" << "qiyi" << "奇艺高清" << false;
-    QTest::newRow("letv") << 5 << "LETV" << "letv" << "乐视高清" << false;
-    QTest::newRow("sohu") << 6 << "SOHU" << "sohu" << "搜狐视频" << false;
-    QTest::newRow("56") << 7 << "56" << "56" << "56视频" << false;
+    QTest::newRow("qvod") << 0 << "QVOD"
+                          << "qvod"
+                          << "快播高清" << true;
+    QTest::newRow("bdhd") << 1 << "BDHD"
+                          << "bdhd"
+                          << "百度影音" << true;
+    QTest::newRow("youku") << 2 << "YOUKU"
+                           << "youku"
+                           << "优酷视频" << false;
+    QTest::newRow("tudou") << 3 << "TUDOU"
+                           << "tudou"
+                           << "土豆视频" << false;
+    QTest::newRow("qiyi") << 4 << "QIYI"
+                          << "qiyi"
+                          << "奇艺高清" << false;
+    QTest::newRow("letv") << 5 << "LETV"
+                          << "letv"
+                          << "乐视高清" << false;
+    QTest::newRow("sohu") << 6 << "SOHU"
+                          << "sohu"
+                          << "搜狐视频" << false;
+    QTest::newRow("56") << 7 << "56"
+                        << "56"
+                        << "56视频" << false;
 }
 
 void TestSourceKind::rowsInFixedOrder()

@@ -29,19 +29,58 @@ void TestTextForms::textBetween_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("between");
 
-    QTest::newRow("page after /qz, empty end") << "a/qzqvod.php?s=1" << "/qz" << "" << "qvod.php?s=1";
-    QTest::newRow("trimmed between markers") << "x观看: y ||z" << "观看:" << " ||" << "y";
-    QTest::newRow("end marker missing") << "abc" << "b" << "x" << "";
-    QTest::newRow("start marker missing") << "abc" << "x" << "c" << "";
-    QTest::newRow("empty start: from the beginning") << "  abc|d" << "" << "|" << "abc";
-    QTest::newRow("both empty") << "abc" << "" << "" << "";
-    QTest::newRow("end only before start") << "]a[" << "[" << "]" << "";
-    QTest::newRow("first end after the first start") << "a<1>b<2>" << "<" << ">" << "1";
-    QTest::newRow("end may not overlap start") << "abc" << "ab" << "bc" << "";
-    QTest::newRow("markers compare exactly") << "A/QZqvod" << "/qz" << "" << "";
-    QTest::newRow("control characters trimmed") << "[\t\r\n x \x01]" << "[" << "]" << "x";
-    QTest::newRow("full-width space kept") << "[　片　]" << "[" << "]" << "　片　";
-    QTest::newRow("empty between") << "ab" << "a" << "b" << "";
+    QTest::newRow("page after /qz, empty end") << "a/qzqvod.php?s=1"
+                                               << "/qz"
+                                               << ""
+                                               << "qvod.php?s=1";
+    QTest::newRow("trimmed between markers") << "x观看: y ||z"
+                                             << "观看:"
+                                             << " ||"
+                                             << "y";
+    QTest::newRow("end marker missing") << "abc"
+                                        << "b"
+                                        << "x"
+                                        << "";
+    QTest::newRow("start marker missing") << "abc"
+                                          << "x"
+                                          << "c"
+                                          << "";
+    QTest::newRow("empty start: from the beginning") << "  abc|d"
+                                                     << ""
+                                                     << "|"
+                                                     << "abc";
+    QTest::newRow("both empty") << "abc"
+                                << ""
+                                << ""
+                                << "";
+    QTest::newRow("end only before start") << "]a["
+                                           << "["
+                                           << "]"
+                                           << "";
+    QTest::newRow("first end after the first start") << "a<1>b<2>"
+                                                     << "<"
+                                                     << ">"
+                                                     << "1";
+    QTest::newRow("end may not overlap start") << "abc"
+                                               << "ab"
+                                               << "bc"
+                                               << "";
+    QTest::newRow("markers compare exactly") << "A/QZqvod"
+                                             << "/qz"
+                                             << ""
+                                             << "";
+    QTest::newRow("control characters trimmed") << "[\t\r\n x \x01]"
+                                                << "["
+                                                << "]"
+                                                << "x";
+    QTest::newRow("full-width space kept") << "[　片　]"
+                                           << "["
+                                           << "]"
+                                           << "　片　";
+    QTest::newRow("empty between") << "ab"
+                                   << "a"
+                                   << "b"
+                                   << "";
 }
 
 void TestTextForms::textBetween()
@@ -58,16 +97,26 @@ void TestTextForms::formEncode_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("encoded");
 
-    QTest::newRow("plain letters stay") << "AbcXyz019" << "AbcXyz019";
-    QTest::newRow("space between letters") << "a b" << "a+b";
-    QTest::newRow("tilde") << "~" << "%7E";
-    QTest::newRow("Chinese: two GBK bytes each") << "中文" << "%D6%D0%CE%C4";
-    QTest::newRow("marks that stay") << "!$'()*-._@" << "!$'()*-._@";
-    QTest::newRow("marks that do not") << "+%&=/?#\"" << "%2B%25%26%3D%2F%3F%23%22";
-    QTest::newRow("controls") << "\t\r\n" << "%09%0D%0A";
-    QTest::newRow("full-width comma") << "，" << "%A3%AC";
-    QTest::newRow("outside the code page is lost") << "a\u0E01b" << "a%3Fb";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain letters stay") << "AbcXyz019"
+                                        << "AbcXyz019";
+    QTest::newRow("space between letters") << "a b"
+                                           << "a+b";
+    QTest::newRow("tilde") << "~"
+                           << "%7E";
+    QTest::newRow("Chinese: two GBK bytes each") << "中文"
+                                                 << "%D6%D0%CE%C4";
+    QTest::newRow("marks that stay") << "!$'()*-._@"
+                                     << "!$'()*-._@";
+    QTest::newRow("marks that do not") << "+%&=/?#\""
+                                       << "%2B%25%26%3D%2F%3F%23%22";
+    QTest::newRow("controls") << "\t\r\n"
+                              << "%09%0D%0A";
+    QTest::newRow("full-width comma") << "，"
+                                      << "%A3%AC";
+    QTest::newRow("outside the code page is lost") << "a\u0E01b"
+                                                   << "a%3Fb";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestTextForms::formEncode()
@@ -82,15 +131,24 @@ void TestTextForms::formDecode_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("decoded");
 
-    QTest::newRow("plus is a space") << "a+b" << "a b";
-    QTest::newRow("double percent") << "100%%" << "100%";
-    QTest::newRow("double percent before hex digits") << "%%41" << "%41";
-    QTest::newRow("GBK bytes") << "%D6%D0%CE%C4" << "中文";
-    QTest::newRow("lower-case hex") << "%d6%d0" << "中";
-    QTest::newRow("other characters stay") << "~a-b=c&d" << "~a-b=c&d";
-    QTest::newRow("Chinese stays") << "非诚勿扰+%28DVD%29" << "非诚勿扰 (DVD)";
-    QTest::newRow("Chinese next to an escape") << "片%C3%FB" << "片名";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plus is a space") << "a+b"
+                                     << "a b";
+    QTest::newRow("double percent") << "100%%"
+                                    << "100%";
+    QTest::newRow("double percent before hex digits") << "%%41"
+                                                      << "%41";
+    QTest::newRow("GBK bytes") << "%D6%D0%CE%C4"
+                               << "中文";
+    QTest::newRow("lower-case hex") << "%d6%d0"
+                                    << "中";
+    QTest::newRow("other characters stay") << "~a-b=c&d"
+                                           << "~a-b=c&d";
+    QTest::newRow("Chinese stays") << "非诚勿扰+%28DVD%29"
+                                   << "非诚勿扰 (DVD)";
+    QTest::newRow("Chinese next to an escape") << "片%C3%FB"
+                                               << "片名";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestTextForms::formDecode()
