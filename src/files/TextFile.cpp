@@ -3,10 +3,19 @@
 #include "AnsiCodec.h"
 #include "TextForms.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace qz {
 
@@ -63,6 +72,31 @@ QString decodeUnicode(QByteArrayView body, TextEncoding encoding)
     return decoder.decode(body);
 }
 
+bool syncToDisk(int handle)
+{
+#if defined(Q_OS_WIN)
+    return _commit(handle) == 0;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+
+// So that the rename itself survives a crash; the file has been replaced already,
+// so a failure here changes nothing the caller could act on.
+void syncFolderOf(const QString& path)
+{
+#if !defined(Q_OS_WIN)
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle >= 0) {
+        ::fsync(handle);
+        ::close(handle);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 }  // namespace
 
 TextFile::TextFile(QString path, TextEncoding newFileEncoding)
@@ -79,11 +113,16 @@ bool TextFile::load()
 {
     text_.clear();
     encoding_ = newFileEncoding_;
+    // Only regular files: a link to a device or a pipe would be read without end.
+    const QFileInfo info(path_);
+    if (!info.isFile() || info.size() > kMaxReadBytes)
+        return false;
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // The file may have grown since it was looked at.
+    const QByteArray bytes = file.read(kMaxReadBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxReadBytes)
         return false;
     text_ = decode(bytes, &encoding_);
     return true;
@@ -92,14 +131,19 @@ bool TextFile::load()
 bool TextFile::save() const
 {
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk shows at write(): a write that fails only when
+    // the buffer is flushed inside commit() does not stop the rename there.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = encode(text_, encoding_);
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file.handle())) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    syncFolderOf(path_);
+    return true;
 }
 
 QStringList TextFile::lines() const
@@ -125,6 +169,11 @@ QString TextFile::decode(QByteArrayView bytes, TextEncoding* encoding)
     if (found == TextEncoding::Ansi)
         return AnsiCodec::fromAnsi(body);
     return decodeUnicode(body, found);
+}
+
+bool TextFile::fitsAnsi(QStringView text)
+{
+    return AnsiCodec::fromAnsi(AnsiCodec::toAnsi(text)) == text;
 }
 
 QByteArray TextFile::encode(QStringView text, TextEncoding encoding)

@@ -12,7 +12,9 @@
 using qz::TextEncoding;
 using qz::TextFile;
 using qz::test::FileSizeLimit;
+using qz::test::holdsOnly;
 using qz::test::readBytes;
+using qz::test::SmallFilesystem;
 using qz::test::writeBytes;
 
 class TestTextFile : public QObject {
@@ -31,6 +33,11 @@ private slots:
     void noLinesWriteAnEmptyFile();
     void failedWriteKeepsTheOldFile();
     void writeIntoReadOnlyFolderKeepsTheOldFile();
+    void saveOnFullFilesystemKeepsTheOldFile_data();
+    void saveOnFullFilesystemKeepsTheOldFile();
+    void saveOnReadOnlyFilesystemKeepsTheOldFile();
+    void refusesToReadWhatIsNoSmallRegularFile_data();
+    void refusesToReadWhatIsNoSmallRegularFile();
 
 private:
     QString pathOf(const QString& name) const { return dir_->filePath(name); }
@@ -208,6 +215,84 @@ void TestTextFile::writeIntoReadOnlyFolderKeepsTheOldFile()
     if (folderIsWritable)
         QSKIP("permissions do not bind this user (root); the size-limit case covers failed writes");
     QCOMPARE(readBytes(path), old);
+}
+
+void TestTextFile::saveOnFullFilesystemKeepsTheOldFile_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<int>("newSize");
+    // A short file is the usual case: its new bytes fit one write, which fails whole.
+    QTest::newRow("short") << QByteArray(315, 'a') << 400;
+    QTest::newRow("longer than the free space") << QByteArray("one entry\r\n") << 200000;
+}
+
+void TestTextFile::saveOnFullFilesystemKeepsTheOldFile()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(int, newSize);
+    const QString disk = pathOf(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    const SmallFilesystem filesystem(disk);
+    if (!filesystem.isMounted())
+        QSKIP(qPrintable(filesystem.why()));
+    const QString path = QDir(disk).filePath(QStringLiteral("Favorites.txt"));
+    QVERIFY(writeBytes(path, old));
+
+    TextFile file(path);
+    QVERIFY(file.load());
+    QVERIFY(filesystem.fill());
+    file.setText(QString(newSize, u'x'));
+    QVERIFY(!file.save());
+    QCOMPARE(readBytes(path), old);
+    QVERIFY(holdsOnly(disk, {"Favorites.txt", ".filler"}));
+}
+
+void TestTextFile::saveOnReadOnlyFilesystemKeepsTheOldFile()
+{
+    const QString disk = pathOf(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    const SmallFilesystem filesystem(disk);
+    if (!filesystem.isMounted())
+        QSKIP(qPrintable(filesystem.why()));
+    const QString path = QDir(disk).filePath(QStringLiteral("v_record.ini"));
+    const QByteArray old("2012-06-07\r\n\t观看: 片\r\n");
+    QVERIFY(writeBytes(path, old));
+    if (!filesystem.makeReadOnly())
+        QSKIP("the tmpfs could not be remounted read-only here");
+
+    TextFile file(path);
+    QVERIFY(file.load());
+    file.setText(QStringLiteral("new"));
+    QVERIFY(!file.save());
+    QCOMPARE(readBytes(path), old);
+    QVERIFY(holdsOnly(disk, {"v_record.ini"}));
+}
+
+void TestTextFile::refusesToReadWhatIsNoSmallRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("larger than the bound") << QStringLiteral("large");
+}
+
+void TestTextFile::refusesToReadWhatIsNoSmallRegularFile()
+{
+    QFETCH(QString, kind);
+    const QString path = pathOf(QStringLiteral("qvodset.ini"));
+    if (kind == u"zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(TextFile::kMaxReadBytes + 1));  // sparse: no disk space taken
+    }
+    TextFile file(path, TextEncoding::Utf8);
+    QVERIFY(!file.load());
+    QVERIFY(file.text().isEmpty());
+    QCOMPARE(file.encoding(), TextEncoding::Utf8);
 }
 
 QTEST_APPLESS_MAIN(TestTextFile)
