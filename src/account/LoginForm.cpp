@@ -10,6 +10,7 @@
 #include "PictureButton.h"
 #include "Platform.h"
 #include "RememberedCredentials.h"
+#include "ServiceLog.h"
 #include "ServicePages.h"
 #include "ServiceProxy.h"
 #include "Session.h"
@@ -175,13 +176,16 @@ void TFormlogin::keyPressEvent(QKeyEvent* event)
 
 void TFormlogin::storeRemembered()
 {
-    RememberedCredentials(RememberedCredentials::defaultPath())
-        .store({
-            .rememberName = ui_->CheckBox1->isChecked(),
-            .rememberPassword = ui_->CheckBox2->isChecked(),
-            .userName = ui_->LabeledEdit1->text(),
-            .password = ui_->LabeledEdit2->text(),
-        });
+    const RememberedCredentials remembered(RememberedCredentials::defaultPath());
+    const bool stored = remembered.store({
+        .rememberName = ui_->CheckBox1->isChecked(),
+        .rememberPassword = ui_->CheckBox2->isChecked(),
+        .userName = ui_->LabeledEdit1->text(),
+        .password = ui_->LabeledEdit2->text(),
+    });
+    // The sign-in goes on either way; the old file is still whole.
+    if (!stored)
+        qCWarning(lcService) << "settings not written:" << remembered.path();
 }
 
 void TFormlogin::setStatus(const QString& text)

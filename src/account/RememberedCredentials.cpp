@@ -5,6 +5,7 @@
 #include "CredentialCipher.h"
 #include "IniDocument.h"
 #include "IniFile.h"
+#include "TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,20 +56,26 @@ RememberedCredentials::Values RememberedCredentials::load(Values current) const
     return current;
 }
 
-void RememberedCredentials::store(const Values& values) const
+bool RememberedCredentials::store(const Values& values) const
 {
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    IniFile ini(path_, TextEncoding::Utf8);
-    ini.removeFile();
-    ini.writeBool(kSection, kRememberName, values.rememberName);
-    ini.writeBool(kSection, kRememberPassword, values.rememberPassword);
+    // Built whole and written once, replacing the old file: deleting it first and writing key
+    // by key would leave a full disk with no "main" section and nothing remembered.
+    IniDocument document;
+    document.setValue(kSection, kRememberName, values.rememberName ? u"1" : u"0");
+    document.setValue(kSection, kRememberPassword, values.rememberPassword ? u"1" : u"0");
     if (values.rememberName)
-        ini.writeString(kSection, kUserName, asStoredValue(values.userName));
-    if (values.rememberPassword) {
-        ini.writeString(kSection, kPassword, EncryptHex(AnsiCodec::toAnsi(values.password), CredentialKey()));
-        // The cipher only hides the password from a casual look: keep other users out as well.
+        document.setValue(kSection, kUserName, asStoredValue(values.userName));
+    if (values.rememberPassword)
+        document.setValue(kSection, kPassword, EncryptHex(AnsiCodec::toAnsi(values.password), CredentialKey()));
+    TextFile file(path_, TextEncoding::Utf8);
+    file.setLines(document.lines());
+    if (!file.save())
+        return false;
+    // The cipher only hides the password from a casual look: keep other users out as well.
+    if (values.rememberPassword)
         QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    return true;
 }
 
 }  // namespace qz

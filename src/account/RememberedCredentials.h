@@ -30,8 +30,9 @@ public:
     // the password, which becomes empty when remembered but missing or not readable.
     Values load(Values current) const;
 
-    // Deletes the file and writes it anew from `values`; errors are ignored.
-    void store(const Values& values) const;
+    // Replaces the file with one written anew from `values`, in one whole-file write: when it
+    // fails (a full disk) the old file stays as it was and false is returned.
+    bool store(const Values& values) const;
 
 private:
     QString path_;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFiles.h"
+
 using namespace Qt::StringLiterals;
 using Values = qz::RememberedCredentials::Values;
 Q_DECLARE_METATYPE(Values)
@@ -172,6 +174,25 @@ private slots:
         const QString file = fresh.filePath(u"set/settings.ini"_s);
         qz::RememberedCredentials(file).store({true, false, u"abcdef"_s, QString()});
         QCOMPARE(keyLines(readAll(file)), (QStringList{"chk1=1", "chk2=0", "uName=abcdef"}));
+    }
+
+    void storeOnFullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir fresh;
+        const QString set = fresh.filePath(u"set"_s);
+        QVERIFY(QDir().mkpath(set));
+        const qz::test::SmallFilesystem disk(set);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString file = fresh.filePath(u"set/settings.ini"_s);
+        const QByteArray old = "[main]\r\nchk1=1\r\nchk2=0\r\nuName=abcdef\r\n";
+        writeAll(file, old);
+        QVERIFY(disk.fill());
+
+        QVERIFY(!qz::RememberedCredentials(file).store({true, true, u"abcdef"_s, u"secret"_s}));
+        QCOMPARE(readAll(file), old);
+        QVERIFY(qz::test::holdsOnly(set, {"settings.ini", ".filler"}));
+        QCOMPARE(qz::RememberedCredentials(file).load({}).userName, u"abcdef"_s);
     }
 };
 

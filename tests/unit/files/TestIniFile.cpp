@@ -2,6 +2,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,8 @@ private slots:
     void removeFile();
     void keepsTheFileEncoding();
     void unwritableFileReportsFailure();
+    void writeOnFullDiskKeepsTheOldFile();
+    void linkToADeviceReadsAsMissing();
 
 private:
     QString pathOf(const QString& name) const { return dir_->filePath(name); }
@@ -344,6 +347,38 @@ void TestIniFile::unwritableFileReportsFailure()
     IniFile folder(dir_->path());
     QVERIFY(!folder.writeInteger(u"main", u"chkindex", 1));
     QCOMPARE(folder.readInteger(u"main", u"chkindex", 9), 9);
+}
+
+void TestIniFile::writeOnFullDiskKeepsTheOldFile()
+{
+    const QString set = pathOf(QStringLiteral("set"));
+    QVERIFY(QDir().mkpath(set));
+    const qz::test::SmallFilesystem disk(set);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.why()));
+    const QString path = QDir(set).filePath(QStringLiteral("settings.ini"));
+    const QByteArray old("[main]\r\nchk1=1\r\nchk2=1\r\nuName=abcdef\r\n");
+    QVERIFY(writeBytes(path, old));
+    QVERIFY(disk.fill());
+
+    IniFile settings(path);
+    QVERIFY(!settings.writeString(u"main", u"uName", u"other"));
+    QVERIFY(!settings.deleteKey(u"main", u"chk2"));
+    QCOMPARE(readBytes(path), old);
+    QVERIFY(qz::test::holdsOnly(set, {"settings.ini", ".filler"}));
+    QCOMPARE(settings.readString(u"main", u"uName", QString()), QStringLiteral("abcdef"));
+}
+
+void TestIniFile::linkToADeviceReadsAsMissing()
+{
+    const QString path = pathOf(QStringLiteral("qvodset.ini"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    IniFile settings(path);
+    QCOMPARE(settings.readString(u"main", u"path", QStringLiteral("none")), QStringLiteral("none"));
+    QVERIFY(!settings.sectionExists(u"main"));
+    // Never written through: the link is not replaced by a file.
+    QVERIFY(!settings.writeString(u"main", u"path", u"x"));
+    QVERIFY(QFileInfo(path).isSymLink());
 }
 
 QTEST_APPLESS_MAIN(TestIniFile)
