@@ -3,6 +3,7 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qz {
 
@@ -23,6 +24,7 @@ DiscBag::AddReport DiscBag::add(const QList<BagEntry>& selectedRows, const StepS
         return report;
     }
     report.statusCleared = true;
+    const QStringList before = lines_;
     if (count() >= kCapacity) {
         report.message = kFull.toString();
         return report;
@@ -44,33 +46,48 @@ DiscBag::AddReport DiscBag::add(const QList<BagEntry>& selectedRows, const StepS
         if (stepShown)
             stepShown(outcome);
     }
-    save();
-    if (report.status != kFull)
+    if (!save()) {
+        // The bag shows what the file holds, so the user can try again.
+        lines_ = before;
+        report.added = 0;
+        report.saved = false;
+        report.status = kNotSaved.toString();
+    } else if (report.status != kFull) {
         report.status = kAllAdded.toString();
+    }
     report.message = report.status;
     return report;
 }
 
-bool DiscBag::removeRows(QList<int> rows)
+DiscBag::Change DiscBag::removeRows(QList<int> rows)
 {
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QStringList left = lines_;
     bool removed = false;
     for (const int row : std::as_const(rows)) {
-        if (row >= 0 && row < lines_.size()) {
-            lines_.removeAt(row);
+        if (row >= 0 && row < left.size()) {
+            left.removeAt(row);
             removed = true;
         }
     }
-    if (removed)
-        save();
-    return removed;
+    if (!removed)
+        return Change::None;
+    return replaceLines(std::move(left));
 }
 
-void DiscBag::clear()
+DiscBag::Change DiscBag::clear()
 {
-    lines_.clear();
-    save();
+    return replaceLines({});
+}
+
+DiscBag::Change DiscBag::replaceLines(QStringList lines)
+{
+    QStringList before = std::exchange(lines_, std::move(lines));
+    if (save())
+        return Change::Saved;
+    lines_ = std::move(before);
+    return Change::NotSaved;
 }
 
 bool DiscBag::load()

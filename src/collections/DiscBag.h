@@ -22,6 +22,7 @@ public:
     static constexpr QStringView kDuplicateSuffix = u"发现重盘";
     static constexpr QStringView kAddedSuffix = u"已放入盘包。";
     static constexpr QStringView kAllAdded = u"选中项已成功加入盘包！";
+    static constexpr QStringView kNotSaved = u"盘包保存失败，请检查磁盘空间。";
 
     // What an addition showed: the status texts in order, and the closing message.
     struct AddReport {
@@ -30,6 +31,14 @@ public:
         QString status;              // the status text at the end
         QString message;             // the message shown at the end
         qsizetype added = 0;         // entries put into the bag
+        bool saved = true;           // false: the file was not replaced and the additions undone
+    };
+
+    // What a removal did.
+    enum class Change {
+        None,      // nothing to remove
+        Saved,     // removed and the file written
+        NotSaved,  // the file could not be written: the bag and the file stay as they were
     };
 
     // Called with each step's status text as it happens, so that a window can show
@@ -50,14 +59,15 @@ public:
     bool contains(QStringView line) const;
 
     // Adds the selected result rows in their order, each one refused when the bag
-    // is full or holds it already, then writes the file.
+    // is full or holds it already, then writes the file. When the file cannot be
+    // written the additions are undone and the status and message are kNotSaved.
     AddReport add(const QList<BagEntry>& selectedRows, const StepShown& stepShown = {});
 
     // Removes the entries at these rows (any order; rows outside the bag are
-    // ignored) and writes the file. False when nothing was removed.
-    bool removeRows(QList<int> rows);
-    // Empties the bag and writes the file.
-    void clear();
+    // ignored) and writes the file.
+    Change removeRows(QList<int> rows);
+    // Empties the bag and writes the file (Saved or NotSaved).
+    Change clear();
 
     // Reads the file, when it exists and can be read, in place of the bag's lines;
     // every line is an entry, empty ones too. False when nothing was read.
@@ -68,6 +78,9 @@ public:
     bool save() const;
 
 private:
+    // The bag becomes `lines` when the file takes them; otherwise it stays as it was.
+    Change replaceLines(QStringList lines);
+
     QString path_;
     QStringList lines_;
     TextEncoding encoding_ = TextEncoding::Ansi;

@@ -115,7 +115,8 @@ void TForm12::N1Click()
     QList<int> rows;
     for (const QModelIndex& index : ui_->ListBox1->selectionModel()->selectedRows())
         rows.append(index.row());
-    personalCollections().removeFromBag(rows);
+    if (personalCollections().removeFromBag(rows) == DiscBag::Change::NotSaved)
+        showMessage(this, DiscBag::kNotSaved.toString());
 }
 
 void TForm12::N2Click()
@@ -124,7 +125,8 @@ void TForm12::N2Click()
         return;
     if (!askYesNo(this, QStringLiteral("您想要扔掉所有光盘吗？"), kQuestionCaption))
         return;
-    personalCollections().clearBag();
+    if (personalCollections().clearBag() == DiscBag::Change::NotSaved)
+        showMessage(this, DiscBag::kNotSaved.toString());
 }
 
 }  // namespace qz

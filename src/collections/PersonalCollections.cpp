@@ -53,18 +53,20 @@ DiscBag::AddReport PersonalCollections::addToBag(const QList<BagEntry>& rows, co
     return report;
 }
 
-bool PersonalCollections::removeFromBag(const QList<int>& rows)
+DiscBag::Change PersonalCollections::removeFromBag(const QList<int>& rows)
 {
-    const bool removed = bag().removeRows(rows);
-    if (removed)
+    const DiscBag::Change change = bag().removeRows(rows);
+    if (change == DiscBag::Change::Saved)
         emit bagChanged();
-    return removed;
+    return change;
 }
 
-void PersonalCollections::clearBag()
+DiscBag::Change PersonalCollections::clearBag()
 {
-    bag().clear();
-    emit bagChanged();
+    const DiscBag::Change change = bag().clear();
+    if (change == DiscBag::Change::Saved)
+        emit bagChanged();
+    return change;
 }
 
 WatchHistory::LoadStatus PersonalCollections::loadHistory()

@@ -32,8 +32,9 @@ public:
     // Reads set\Favorites.txt in place of the bag's entries (when it can be read).
     bool loadBag();
     DiscBag::AddReport addToBag(const QList<BagEntry>& rows, const DiscBag::StepShown& stepShown = {});
-    bool removeFromBag(const QList<int>& rows);
-    void clearBag();
+    // A change the file could not take is undone (DiscBag::Change::NotSaved) and not announced.
+    DiscBag::Change removeFromBag(const QList<int>& rows);
+    DiscBag::Change clearBag();
 
     // --- watch history ---
     // Reads set\v_record.ini in place of the tree (announces historyReplaced when read).

@@ -2,6 +2,7 @@
 
 #include "AnsiCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -13,7 +14,9 @@ using qz::BagEntry;
 using qz::DiscBag;
 using qz::TextEncoding;
 
+using qz::test::holdsOnly;
 using qz::test::readBytes;
+using qz::test::SmallFilesystem;
 using qz::test::writeBytes;
 
 namespace {
@@ -79,6 +82,8 @@ private slots:
     void throwingEverythingAway_data();
     void throwingEverythingAway();
     void loadReplacesOnlyWhenTheFileIsRead();
+    void changesTheDiskRefusesAreUndoneAndReported_data();
+    void changesTheDiskRefusesAreUndoneAndReported();
 
 private:
     QString bagPath() const { return dir_->filePath(QStringLiteral("Favorites.txt")); }
@@ -194,9 +199,9 @@ void TestDiscBag::removesSelectedRowsAndWritesTheFile()
     DiscBag bag(bagPath());
     QVERIFY(bag.load());
 
-    QVERIFY(!bag.removeRows({}));
-    QVERIFY(!bag.removeRows({-1, 4}));
-    QVERIFY(bag.removeRows({2, 0, 9, 0}));
+    QCOMPARE(bag.removeRows({}), DiscBag::Change::None);
+    QCOMPARE(bag.removeRows({-1, 4}), DiscBag::Change::None);
+    QCOMPARE(bag.removeRows({2, 0, 9, 0}), DiscBag::Change::Saved);
     const QStringList left{saved[1], saved[3]};
     QCOMPARE(bag.lines(), left);
     QCOMPARE(readBytes(bagPath()), qz::AnsiCodec::toAnsi(withCrLf(left)));
@@ -219,7 +224,7 @@ void TestDiscBag::throwingEverythingAway()
     QVERIFY(writeBytes(bagPath(), encoded(withCrLf(fillers(300)), encoding)));
     DiscBag bag(bagPath());
     QVERIFY(bag.load());
-    bag.clear();
+    QCOMPARE(bag.clear(), DiscBag::Change::Saved);
     QVERIFY(bag.isEmpty());
     QCOMPARE(readBytes(bagPath()), bytes);
 
@@ -243,6 +248,62 @@ void TestDiscBag::loadReplacesOnlyWhenTheFileIsRead()
     QVERIFY(writeBytes(bagPath(), "x|1|2|3|4|\nlast"));
     QVERIFY(bag.load());
     QCOMPARE(bag.lines(), (QStringList{"x|1|2|3|4|", "last"}));
+}
+
+void TestDiscBag::changesTheDiskRefusesAreUndoneAndReported_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("change");
+
+    for (const bool readOnly : {false, true}) {
+        const char* disk = readOnly ? "read-only disk" : "full disk";
+        for (const char* change : {"add", "add a duplicate", "remove", "clear"}) {
+            // An empty file needs no room, so a full disk still takes "clear".
+            if (readOnly || QByteArrayView(change) != "clear")
+                QTest::addRow("%s: %s", disk, change) << readOnly << QString::fromLatin1(change);
+        }
+    }
+}
+
+void TestDiscBag::changesTheDiskRefusesAreUndoneAndReported()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, change);
+
+    const QString set = dir_->filePath(QStringLiteral("set"));
+    QVERIFY(QDir().mkpath(set));
+    const SmallFilesystem disk(set);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.why()));
+    const QString path = QDir(set).filePath(QStringLiteral("Favorites.txt"));
+    const QStringList saved = fillers(5);
+    const QByteArray old = qz::AnsiCodec::toAnsi(withCrLf(saved));
+    QVERIFY(writeBytes(path, old));
+    DiscBag bag(path);
+    QVERIFY(bag.load());
+    if (readOnly) {
+        if (!disk.makeReadOnly())
+            QSKIP("the tmpfs could not be remounted read-only here");
+    } else {
+        QVERIFY(disk.fill());
+    }
+
+    if (change.startsWith(u"add")) {
+        const QString name = change == u"add" ? QStringLiteral("新片.rmvb") : QStringLiteral("片0.rmvb");
+        const BagEntry entry = change == u"add" ? row(name) : BagEntry{name, "1", "H0", "快播高清", "", ""};
+        const DiscBag::AddReport report = bag.add({entry});
+        QVERIFY(!report.saved);
+        QCOMPARE(report.added, 0);
+        QCOMPARE(report.status, DiscBag::kNotSaved.toString());
+        QCOMPARE(report.message, DiscBag::kNotSaved.toString());
+    } else if (change == u"remove") {
+        QCOMPARE(bag.removeRows({1, 3}), DiscBag::Change::NotSaved);
+    } else {
+        QCOMPARE(bag.clear(), DiscBag::Change::NotSaved);
+    }
+    QCOMPARE(bag.lines(), saved);
+    QCOMPARE(readBytes(path), old);
+    QVERIFY(holdsOnly(set, readOnly ? QStringList{"Favorites.txt"} : QStringList{"Favorites.txt", ".filler"}));
 }
 
 QTEST_GUILESS_MAIN(TestDiscBag)
