@@ -394,8 +394,10 @@ void TForm1::SignOff()
 
 void TForm1::SaveWatchHistory()
 {
-    // set\v_record.ini; leaving goes on whether or not it could be written.
-    personalCollections().saveHistory();
+    // set\v_record.ini; leaving goes on whether or not it could be written, but the user hears
+    // that this run's history is lost (the old file is still whole).
+    if (!personalCollections().saveHistory())
+        showMessage(this, WatchHistory::kNotSaved.toString());
 }
 
 // --- tray: hide all, restore, minimise, exit ---

@@ -93,7 +93,10 @@ DiscBag::Change DiscBag::replaceLines(QStringList lines)
 bool DiscBag::load()
 {
     TextFile file(path_);
-    if (!file.exists() || !file.load())
+    if (!file.exists())
+        return false;
+    fileUnreadable_ = !file.load();
+    if (fileUnreadable_)
         return false;
     lines_ = file.lines();
     encoding_ = file.encoding();
@@ -102,6 +105,9 @@ bool DiscBag::load()
 
 bool DiscBag::save() const
 {
+    // What could not be read is still the user's: the bag must not replace it.
+    if (fileUnreadable_)
+        return false;
     TextFile file(path_, encoding_);
     file.setLines(lines_);
     return file.save();

@@ -70,7 +70,8 @@ public:
     Change clear();
 
     // Reads the file, when it exists and can be read, in place of the bag's lines;
-    // every line is an entry, empty ones too. False when nothing was read.
+    // every line is an entry, empty ones too. False when nothing was read. A file
+    // that is there but cannot be read (see TextFile::load) is never written over.
     bool load();
     // Writes every entry followed by CR LF in the encoding the file was read in,
     // marks kept (code page 936 without a mark for a new file), replacing the file
@@ -84,6 +85,7 @@ private:
     QString path_;
     QStringList lines_;
     TextEncoding encoding_ = TextEncoding::Ansi;
+    bool fileUnreadable_ = false;
 };
 
 }  // namespace qz

@@ -7,6 +7,7 @@
 #include "DoubleClickAnywhere.h"
 #include "PersonalCollections.h"
 #include "PlayDispatch.h"
+#include "ShownLine.h"
 #include "WindowEffects.h"
 
 #include <QLabel>
@@ -57,8 +58,11 @@ void TForm12::makePopupMenu()
 // The list is redrawn from the bag, and the count follows, whenever the bag changes.
 void TForm12::showBag()
 {
+    QStringList rows;
+    for (const QString& line : personalCollections().bag().lines())
+        rows.append(shownLine(line));
     ui_->ListBox1->clear();
-    ui_->ListBox1->addItems(personalCollections().bag().lines());
+    ui_->ListBox1->addItems(rows);
     showCount();
 }
 

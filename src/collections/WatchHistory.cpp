@@ -127,10 +127,14 @@ void WatchHistory::clear()
 WatchHistory::LoadStatus WatchHistory::Load()
 {
     TextFile file(path_);
+    fileUnreadable_ = false;
     if (!file.exists())
         return LoadStatus::NoFile;
-    if (!file.load())
+    if (!file.load()) {
+        fileUnreadable_ = true;
         return LoadStatus::Unreadable;
+    }
+    encoding_ = file.encoding();
     HistoryOutline::Read read = HistoryOutline::read(file.lines());
     days_ = std::move(read.nodes);
     invalidLine_ = read.invalidLine;
@@ -138,11 +142,20 @@ WatchHistory::LoadStatus WatchHistory::Load()
     return invalidLine_ < 0 ? LoadStatus::Loaded : LoadStatus::InvalidIndentation;
 }
 
-bool WatchHistory::Save() const
+bool WatchHistory::Save()
 {
-    TextFile file(path_, TextEncoding::Ansi);
-    file.setText(HistoryOutline::write(days_));
-    return file.save();
+    // What could not be read is still the user's: an empty tree must not replace it.
+    if (fileUnreadable_)
+        return false;
+    const QString text = HistoryOutline::write(days_);
+    const TextEncoding encoding = encoding_ == TextEncoding::Ansi && !TextFile::fitsAnsi(text) ? TextEncoding::Utf8
+                                                                                               : encoding_;
+    TextFile file(path_, encoding);
+    file.setText(text);
+    if (!file.save())
+        return false;
+    encoding_ = encoding;
+    return true;
 }
 
 }  // namespace qz

@@ -2,6 +2,7 @@
 // The watch history: one node per day, newest day first, one entry per film
 // started that day, kept in memory for the run and as an outline file.
 #include "HistoryNode.h"
+#include "TextEncoding.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -31,6 +32,8 @@ public:
         QString entryText;  // the new entry's text, when added
     };
 
+    static constexpr QStringView kNotSaved = u"观看历史保存失败，请检查磁盘空间。";
+
     // `filePath`: the outline file, set\v_record.ini under the program's folder.
     explicit WatchHistory(QString filePath);
 
@@ -52,13 +55,19 @@ public:
     void clearModified() { modified_ = false; }
 
     // Reads the file, replacing the tree, when it can be read (TABs or spaces,
-    // with or without a byte-order mark).
+    // with or without a byte-order mark). A file that is there but cannot be read
+    // (Unreadable) is never written over by Save.
     LoadStatus Load();
     // The first line (from 0) of the last load with an invalid indentation, or -1.
     qsizetype invalidLine() const { return invalidLine_; }
-    // Writes the whole tree as a TAB outline in code page 936, atomically; an empty
-    // tree gives an empty file. False when the file was not replaced.
-    bool Save() const;
+    // Writes the whole tree as a TAB outline, atomically, in the encoding the file
+    // was read in (its mark kept); a new or code-page-936 file whose tree holds
+    // characters that code page cannot hold is written in UTF-8 with its mark, so
+    // that nothing is lost. An empty tree gives an empty file (the mark alone for
+    // a Unicode file). False when the file was not replaced.
+    bool Save();
+    // The encoding the file was read in and is written in.
+    TextEncoding encoding() const { return encoding_; }
 
     // "YYYY年mm月dd日观看记录".
     static QString dayText(QDate date);
@@ -80,6 +89,8 @@ private:
     QList<HistoryNode> days_;
     bool modified_ = false;
     qsizetype invalidLine_ = -1;
+    TextEncoding encoding_ = TextEncoding::Ansi;
+    bool fileUnreadable_ = false;
     // The bodies under the day node AddEntry last wrote to, so that a day of many
     // entries is not searched through on every play. Dropped on every other change.
     QString indexedDay_;

@@ -6,6 +6,7 @@
 #include "DoubleClickAnywhere.h"
 #include "PersonalCollections.h"
 #include "PlayDispatch.h"
+#include "ShownLine.h"
 #include "WindowEffects.h"
 
 #include <QCloseEvent>
@@ -16,9 +17,24 @@ namespace qz {
 
 namespace {
 
+// The node's whole text, which the row may show only the start of.
+constexpr int kNodeTextRole = Qt::UserRole;
+
+QTreeWidgetItem* newItem(const QString& text)
+{
+    auto* item = new QTreeWidgetItem(QStringList{shownLine(text)});
+    item->setData(0, kNodeTextRole, text);
+    return item;
+}
+
+QString nodeText(const QTreeWidgetItem* item)
+{
+    return item->data(0, kNodeTextRole).toString();
+}
+
 QTreeWidgetItem* itemOf(const HistoryNode& node)
 {
-    auto* item = new QTreeWidgetItem(QStringList{node.text});
+    auto* item = newItem(node.text);
     for (const HistoryNode& child : node.children)
         item->addChild(itemOf(child));
     return item;
@@ -82,12 +98,12 @@ void TForm18::showAddedEntry(const WatchHistory::Added& added)
     QTreeWidget* tree = ui_->TreeView1;
     QTreeWidgetItem* day = nullptr;
     if (added.dayCreated) {
-        day = new QTreeWidgetItem(QStringList{added.dayText});
+        day = newItem(added.dayText);
         tree->insertTopLevelItem(0, day);
     } else {
         // The history appended to the first day node of this text; the tree lists the same.
         for (int i = 0; i < tree->topLevelItemCount() && !day; ++i) {
-            if (tree->topLevelItem(i)->text(0) == added.dayText)
+            if (nodeText(tree->topLevelItem(i)) == added.dayText)
                 day = tree->topLevelItem(i);
         }
     }
@@ -95,7 +111,7 @@ void TForm18::showAddedEntry(const WatchHistory::Added& added)
         markStale();
         return;
     }
-    day->addChild(new QTreeWidgetItem(QStringList{added.entryText}));
+    day->addChild(newItem(added.entryText));
 }
 
 QList<int> TForm18::pathOf(QTreeWidgetItem* item)
@@ -156,7 +172,7 @@ void TForm18::TreeView1DblClick()
     // Entries sit right under a day node; day nodes only open and close.
     if (!node || !node->parent() || node->parent()->parent())
         return;
-    PlayHistoryEntry(node->text(0));
+    PlayHistoryEntry(nodeText(node));
 }
 
 void TForm18::closeEvent(QCloseEvent* event)
@@ -168,8 +184,9 @@ void TForm18::closeEvent(QCloseEvent* event)
 void TForm18::FormClose()
 {
     WatchHistory& history = personalCollections().history();
-    if (history.isModified() && askYesNo(this, QStringLiteral("您想要保存更改吗？"), QStringLiteral("系统信息")))
-        personalCollections().saveHistory();
+    if (history.isModified() && askYesNo(this, QStringLiteral("您想要保存更改吗？"), QStringLiteral("系统信息"))
+        && !personalCollections().saveHistory())
+        showMessage(this, WatchHistory::kNotSaved.toString());
     // Either way the deletions stay in memory, and the save at exit writes them.
     history.clearModified();
 }

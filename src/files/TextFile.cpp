@@ -130,6 +130,10 @@ bool TextFile::load()
 
 bool TextFile::save() const
 {
+    // A link to a device or a folder is never replaced by a file.
+    const QFileInfo target(path_);
+    if (target.exists() && !target.isFile())
+        return false;
     QSaveFile file(path_);
     // Unbuffered, so that a full disk shows at write(): a write that fails only when
     // the buffer is flushed inside commit() does not stop the rename there.

@@ -80,8 +80,9 @@ public:
     }
     ~SmallFilesystem()
     {
-        if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {dir_});
+        // A window still holding a file there must not keep the mount after the test.
+        if (mounted_ && QProcess::execute(QStringLiteral("umount"), {dir_}) != 0)
+            QProcess::execute(QStringLiteral("umount"), {"-l", dir_});
     }
     SmallFilesystem(const SmallFilesystem&) = delete;
     SmallFilesystem& operator=(const SmallFilesystem&) = delete;

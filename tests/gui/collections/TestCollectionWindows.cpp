@@ -3,8 +3,11 @@
 // its day nodes and buttons, the save question, and what both files hold after a restart.
 #include "PlaybackFixture.h"
 
+#include "ShownLine.h"
+#include "TestFiles.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -84,6 +87,22 @@ class TestCollectionWindows : public QObject {
     QListWidget* bagList() const { return bag()->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
     TForm18* history() const { return qz::test::form<qz::TForm18>(); }
     QTreeWidget* tree() const { return history()->findChild<QTreeWidget*>(QStringLiteral("TreeView1")); }
+
+    // The program's set folder on a small filesystem of its own.
+    std::unique_ptr<qz::test::SmallFilesystem> mountSetFolder()
+    {
+        const QString set = fx_->app.path(QStringLiteral("set"));
+        if (!QDir().mkpath(set))
+            return nullptr;
+        return std::make_unique<qz::test::SmallFilesystem>(set);
+    }
+
+    // Whether the set folder holds the file and no temporary copy of it.
+    bool noTemporaryFileBeside(const QString& name) const
+    {
+        return QDir(fx_->app.path(QStringLiteral("set"))).entryList({name + u'*'}, QDir::Files | QDir::Hidden)
+               == QStringList{name};
+    }
 
     void writeBag(const QStringList& lines)
     {
@@ -194,6 +213,61 @@ private slots:
             QCOMPARE(fx_->app.dialogs.boxes[0].text, QStringLiteral("您想要扔掉所有光盘吗？"));
         QCOMPARE(fx_->readFile(kBagFile), file);
         QCOMPARE(bagList()->count(), answer ? 0 : entries.size());
+    }
+
+    void bagChangesTheDiskRefusesAreReported_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("item");
+
+        // On a full disk an empty file still fits, so throwing everything away works there.
+        QTest::newRow("full disk, throwing selected away") << false << "N1";
+        QTest::newRow("read-only disk, throwing selected away") << true << "N1";
+        QTest::newRow("read-only disk, throwing everything away") << true << "N2";
+    }
+
+    void bagChangesTheDiskRefusesAreReported()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, item);
+        const auto disk = mountSetFolder();
+        QVERIFY(disk);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->why()));
+        writeBag(kThreeEntries);
+        const QByteArray before = fx_->readFile(kBagFile);
+        startProgram();
+        bag()->show();
+        QVERIFY(readOnly ? disk->makeReadOnly() : disk->fill());
+        bagList()->setCurrentRow(1);
+        fx_->app.dialogs.answers << true;
+
+        if (item == u"N1")
+            bag()->N1Click();
+        else
+            bag()->N2Click();
+
+        QCOMPARE(fx_->app.dialogs.boxes.size(), 2);
+        QCOMPARE(fx_->app.dialogs.boxes[1].text, qz::DiscBag::kNotSaved.toString());
+        QCOMPARE(rowsOf(bagList()), kThreeEntries);
+        QCOMPARE(fx_->readFile(kBagFile), before);
+        QVERIFY(noTemporaryFileBeside(QStringLiteral("Favorites.txt")));
+    }
+
+    void longLinesAreShownElided()
+    {
+        const QString longLine = QStringLiteral("长.rmvb|1|AA|快播高清||") + QString(5'000'000, u'x');
+        writeBag({longLine, kThreeEntries[0]});
+        fx_->makeFile(kHistoryFile, ansi(QStringLiteral("2012年05月08日观看记录\r\n\t") + longLine + "\r\n"));
+        startProgram();
+        bag()->show();
+        history()->show();
+
+        const QString shown = longLine.first(qz::kMaxShownChars) + u'…';
+        QCOMPARE(rowsOf(bagList()), (QStringList{shown, kThreeEntries[0]}));
+        QCOMPARE(qz::personalCollections().bag().lines().value(0), longLine);
+        QCOMPARE(outlineOf(tree()), (QStringList{QStringLiteral("2012年05月08日观看记录"), u'\t' + shown}));
+        QCOMPARE(qz::test::PlaybackFixture::historyEntries(), QStringList{longLine});
     }
 
     // Below the last row: a click there keeps the focus and the selection, a double-click plays
@@ -370,6 +444,47 @@ private slots:
         fx_->app.dialogs.answers << true;
         fx_->app.main()->N2Click();
         QCOMPARE(fx_->readFile(kHistoryFile), ansi(fileAfterExit));
+    }
+
+    void historySaveTheDiskRefusesIsReported_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("atExit");  // false: on the window's save question
+
+        QTest::newRow("full disk, save question") << false << false;
+        QTest::newRow("full disk, exit") << false << true;
+        QTest::newRow("read-only disk, save question") << true << false;
+        QTest::newRow("read-only disk, exit") << true << true;
+    }
+
+    void historySaveTheDiskRefusesIsReported()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, atExit);
+        const auto disk = mountSetFolder();
+        QVERIFY(disk);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->why()));
+        const QByteArray before = ansi(QStringLiteral("2012年05月08日观看记录\r\n\t1观看:a\r\n\t2观看:b\r\n"
+                                                      "2012年05月07日观看记录\r\n\t3观看:c\r\n"));
+        fx_->makeFile(kHistoryFile, before);
+        startProgram();
+        history()->show();
+        tree()->setCurrentItem(tree()->topLevelItem(0));
+        QTest::mouseClick(history()->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        QVERIFY(readOnly ? disk->makeReadOnly() : disk->fill());
+
+        fx_->app.dialogs.answers << !atExit;  // the save question
+        QVERIFY(history()->close());
+        if (atExit) {
+            fx_->app.dialogs.answers << true;  // "退出程序"
+            fx_->app.main()->N2Click();
+        }
+
+        QVERIFY(!fx_->app.dialogs.boxes.isEmpty());
+        QCOMPARE(fx_->app.dialogs.boxes.last().text, qz::WatchHistory::kNotSaved.toString());
+        QCOMPARE(fx_->readFile(kHistoryFile), before);
+        QVERIFY(noTemporaryFileBeside(QStringLiteral("v_record.ini")));
     }
 
     // "删除选中" and the replay act on the current node only while it is selected: Qt makes a

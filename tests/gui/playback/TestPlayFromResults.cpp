@@ -6,6 +6,7 @@
 #include "ResultsModel.h"
 #include "SearchSession.h"
 #include "ServerProcess.h"
+#include "TestFiles.h"
 #include "TextFile.h"
 #include "TextForms.h"
 
@@ -206,6 +207,41 @@ private slots:
             QCOMPARE(qz::personalCollections().bag().lines()[fillerBefore],
                      QStringList({r.filename, r.filesize, r.filehash, first.label, r.dyzhuyan, r.dytitle}).join('|'));
         }
+    }
+
+    void addingToTheBagOnADiskThatRefuses_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full disk") << false;
+        QTest::newRow("read-only disk") << true;
+    }
+
+    // Nothing is reported added that the file does not hold.
+    void addingToTheBagOnADiskThatRefuses()
+    {
+        QFETCH(bool, readOnly);
+        const QString set = fx_->app.path(QStringLiteral("set"));
+        QVERIFY(QDir().mkpath(set));
+        const qz::test::SmallFilesystem disk(set);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.why()));
+        const QByteArray before = "片0|1|H0|快播高清||\r\n";
+        fx_->makeFile(QStringLiteral("set/Favorites.txt"), before);
+        searchTheDemoCatalogue();
+        QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill());
+        selectRows({0, 1});
+
+        results()->findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click();
+
+        const QString notSaved = qz::DiscBag::kNotSaved.toString();
+        QCOMPARE(fx_->app.dialogs.boxes.size(), 1);
+        QCOMPARE(fx_->app.dialogs.boxes[0].text, notSaved);
+        QCOMPARE(results()->StatusText(), notSaved);
+        QCOMPARE(qz::personalCollections().bag().count(), 1);
+        QCOMPARE(fx_->readFile(QStringLiteral("set/Favorites.txt")), before);
+        QCOMPARE(QDir(set).entryList({QStringLiteral("Favorites.txt*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Favorites.txt")});
+        QCOMPARE(qz::test::form<qz::TForm12>()->findChild<QListWidget*>(QStringLiteral("ListBox1"))->count(), 1);
     }
 };
 

@@ -1,9 +1,11 @@
 #include "DiscBag.h"
 
 #include "AnsiCodec.h"
+#include "TextFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +84,7 @@ private slots:
     void throwingEverythingAway_data();
     void throwingEverythingAway();
     void loadReplacesOnlyWhenTheFileIsRead();
+    void fileTooLargeToReadIsNeverWrittenOver();
     void changesTheDiskRefusesAreUndoneAndReported_data();
     void changesTheDiskRefusesAreUndoneAndReported();
 
@@ -248,6 +251,22 @@ void TestDiscBag::loadReplacesOnlyWhenTheFileIsRead()
     QVERIFY(writeBytes(bagPath(), "x|1|2|3|4|\nlast"));
     QVERIFY(bag.load());
     QCOMPARE(bag.lines(), (QStringList{"x|1|2|3|4|", "last"}));
+}
+
+void TestDiscBag::fileTooLargeToReadIsNeverWrittenOver()
+{
+    {
+        QFile large(bagPath());
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(qz::TextFile::kMaxReadBytes + 1));  // sparse: takes no room
+    }
+    DiscBag bag(bagPath());
+    QVERIFY(!bag.load());
+    const DiscBag::AddReport report = bag.add({row("a")});
+    QVERIFY(!report.saved);
+    QCOMPARE(report.message, DiscBag::kNotSaved.toString());
+    QVERIFY(bag.isEmpty());
+    QCOMPARE(QFileInfo(bagPath()).size(), qz::TextFile::kMaxReadBytes + 1);
 }
 
 void TestDiscBag::changesTheDiskRefusesAreUndoneAndReported_data()

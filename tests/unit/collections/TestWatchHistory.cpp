@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,9 +16,13 @@
 
 using qz::HistoryNode;
 using qz::HistoryOutline;
+using qz::TextEncoding;
+using qz::TextFile;
 using qz::WatchHistory;
 
+using qz::test::holdsOnly;
 using qz::test::readBytes;
+using qz::test::SmallFilesystem;
 using qz::test::writeBytes;
 
 namespace {
@@ -55,10 +60,15 @@ private slots:
     void outlineReading_data();
     void outlineReading();
     void nestingBeyondTheCapKeepsEveryLine();
-    void loadsByMarkAndSavesCodePage936WithTabs_data();
-    void loadsByMarkAndSavesCodePage936WithTabs();
+    void loadsByMarkAndSavesInItsEncodingWithTabs_data();
+    void loadsByMarkAndSavesInItsEncodingWithTabs();
     void emptyTreeSavesZeroBytes();
     void missingFileAndFailedSaveChangeNothing();
+    void savesInUtf8WhatCodePage936CannotHold_data();
+    void savesInUtf8WhatCodePage936CannotHold();
+    void saveTheDiskRefusesKeepsTheOldFile_data();
+    void saveTheDiskRefusesKeepsTheOldFile();
+    void unreadableFileIsNeverWrittenOver();
 
 private:
     QString pathOf(const QString& name) const { return dir_->filePath(name); }
@@ -267,29 +277,31 @@ void TestWatchHistory::nestingBeyondTheCapKeepsEveryLine()
     }
 }
 
-void TestWatchHistory::loadsByMarkAndSavesCodePage936WithTabs_data()
+void TestWatchHistory::loadsByMarkAndSavesInItsEncodingWithTabs_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<WatchHistory::LoadStatus>("status");
+    QTest::addColumn<TextEncoding>("encoding");
 
     const QString text = QStringLiteral("2012年05月07日观看记录\r\n 09:00:00观看:赤壁 ||---------->\r\n");
-    QStringEncoder utf16le(QStringConverter::Utf16LE);
-    QStringEncoder utf16be(QStringConverter::Utf16BE);
-    QTest::newRow("code page 936") << qz::AnsiCodec::toAnsi(text) << WatchHistory::LoadStatus::Loaded;
-    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toUtf8() << WatchHistory::LoadStatus::Loaded;
-    QTest::newRow("UTF-16LE with mark") << "\xFF\xFE" + QByteArray(utf16le.encode(text))
-                                        << WatchHistory::LoadStatus::Loaded;
-    QTest::newRow("UTF-16BE with mark") << "\xFE\xFF" + QByteArray(utf16be.encode(text))
-                                        << WatchHistory::LoadStatus::Loaded;
+    QTest::newRow("code page 936") << TextFile::encode(text, TextEncoding::Ansi) << WatchHistory::LoadStatus::Loaded
+                                   << TextEncoding::Ansi;
+    QTest::newRow("UTF-8 with mark") << TextFile::encode(text, TextEncoding::Utf8) << WatchHistory::LoadStatus::Loaded
+                                     << TextEncoding::Utf8;
+    QTest::newRow("UTF-16LE with mark") << TextFile::encode(text, TextEncoding::Utf16LE)
+                                        << WatchHistory::LoadStatus::Loaded << TextEncoding::Utf16LE;
+    QTest::newRow("UTF-16BE with mark") << TextFile::encode(text, TextEncoding::Utf16BE)
+                                        << WatchHistory::LoadStatus::Loaded << TextEncoding::Utf16BE;
     QTest::newRow("invalid indentation still keeps every line")
         << qz::AnsiCodec::toAnsi(u"2012年05月07日观看记录\r\n\t\t09:00:00观看:赤壁 ||---------->\r\n")
-        << WatchHistory::LoadStatus::InvalidIndentation;
+        << WatchHistory::LoadStatus::InvalidIndentation << TextEncoding::Ansi;
 }
 
-void TestWatchHistory::loadsByMarkAndSavesCodePage936WithTabs()
+void TestWatchHistory::loadsByMarkAndSavesInItsEncodingWithTabs()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(WatchHistory::LoadStatus, status);
+    QFETCH(TextEncoding, encoding);
 
     const QString path = pathOf("v_record.ini");
     QVERIFY(writeBytes(path, bytes));
@@ -298,7 +310,7 @@ void TestWatchHistory::loadsByMarkAndSavesCodePage936WithTabs()
     QCOMPARE(history.invalidLine(), status == WatchHistory::LoadStatus::Loaded ? -1 : 1);
     QVERIFY(history.Save());
     QCOMPARE(readBytes(path),
-             qz::AnsiCodec::toAnsi(u"2012年05月07日观看记录\r\n\t09:00:00观看:赤壁 ||---------->\r\n"));
+             TextFile::encode(u"2012年05月07日观看记录\r\n\t09:00:00观看:赤壁 ||---------->\r\n", encoding));
 }
 
 void TestWatchHistory::emptyTreeSavesZeroBytes()
@@ -326,6 +338,95 @@ void TestWatchHistory::missingFileAndFailedSaveChangeNothing()
     QVERIFY(!nowhere.Save());
     QCOMPARE(nowhere.days(), before);
     QVERIFY(!QFile::exists(pathOf("no-set-folder")));
+}
+
+void TestWatchHistory::savesInUtf8WhatCodePage936CannotHold_data()
+{
+    QTest::addColumn<QByteArray>("bytes");  // the file before; none when empty
+    QTest::addColumn<QString>("title");     // of an entry added before saving; none when empty
+    QTest::addColumn<TextEncoding>("written");
+
+    const QString korean = QStringLiteral("2012年05月07日观看记录\r\n\t09:00:00观看:기생충 🎬 ||---------->\r\n");
+    const QByteArray chinese = qz::AnsiCodec::toAnsi(
+        u"2012年05月07日观看记录\r\n\t09:00:00观看:赤壁 ||---------->\r\n");
+    QTest::newRow("UTF-8 file, nothing changed")
+        << TextFile::encode(korean, TextEncoding::Utf8) << QString() << TextEncoding::Utf8;
+    QTest::newRow("UTF-16LE file, nothing changed")
+        << TextFile::encode(korean, TextEncoding::Utf16LE) << QString() << TextEncoding::Utf16LE;
+    QTest::newRow("code page 936 file, Korean title added")
+        << chinese << QStringLiteral("기생충 🎬") << TextEncoding::Utf8;
+    QTest::newRow("code page 936 file, Chinese title added")
+        << chinese << QStringLiteral("让子弹飞") << TextEncoding::Ansi;
+    QTest::newRow("new file, Korean title added") << QByteArray() << QStringLiteral("기생충 🎬") << TextEncoding::Utf8;
+    QTest::newRow("new file, Chinese title added") << QByteArray() << QStringLiteral("让子弹飞") << TextEncoding::Ansi;
+}
+
+void TestWatchHistory::savesInUtf8WhatCodePage936CannotHold()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    QFETCH(TextEncoding, written);
+
+    const QString path = pathOf("v_record.ini");
+    if (!bytes.isEmpty())
+        QVERIFY(writeBytes(path, bytes));
+    WatchHistory history(path);
+    history.Load();
+    if (!title.isEmpty())
+        QVERIFY(history.AddEntry(title, QString(), kWebPage, at(8, 21)).added);
+    const QString outline = outlineOf(history);
+    QVERIFY(history.Save());
+    QCOMPARE(history.encoding(), written);
+    QCOMPARE(readBytes(path), TextFile::encode(outline, written));
+    if (title.isEmpty())
+        QCOMPARE(readBytes(path), bytes);
+
+    WatchHistory reread(path);
+    QCOMPARE(reread.Load(), WatchHistory::LoadStatus::Loaded);
+    QCOMPARE(outlineOf(reread), outline);
+}
+
+void TestWatchHistory::saveTheDiskRefusesKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("full disk") << false;
+    QTest::newRow("read-only disk") << true;
+}
+
+void TestWatchHistory::saveTheDiskRefusesKeepsTheOldFile()
+{
+    QFETCH(bool, readOnly);
+    const QString set = pathOf("set");
+    QVERIFY(QDir().mkpath(set));
+    const SmallFilesystem disk(set);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.why()));
+    const QString path = QDir(set).filePath(QStringLiteral("v_record.ini"));
+    const QByteArray old = qz::AnsiCodec::toAnsi(
+        QStringLiteral("2012年05月07日观看记录\r\n\t09:00:00观看:赤壁 ||---------->\r\n").repeated(10));
+    QVERIFY(writeBytes(path, old));
+    WatchHistory history(path);
+    QCOMPARE(history.Load(), WatchHistory::LoadStatus::Loaded);
+    history.AddEntry("让子弹飞", "", kQvodPage, at(9, 20));
+    if (readOnly)
+        QVERIFY2(disk.makeReadOnly(), "the tmpfs could not be remounted read-only");
+    else
+        QVERIFY(disk.fill());
+
+    QVERIFY(!history.Save());
+    QCOMPARE(readBytes(path), old);
+    QVERIFY(holdsOnly(set, readOnly ? QStringList{"v_record.ini"} : QStringList{"v_record.ini", ".filler"}));
+}
+
+void TestWatchHistory::unreadableFileIsNeverWrittenOver()
+{
+    const QString path = pathOf("v_record.ini");
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    WatchHistory history(path);
+    QCOMPARE(history.Load(), WatchHistory::LoadStatus::Unreadable);
+    history.AddEntry("a", "", kQvodPage, at(7, 9));
+    QVERIFY(!history.Save());
+    QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
 }
 
 QTEST_GUILESS_MAIN(TestWatchHistory)
