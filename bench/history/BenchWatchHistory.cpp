@@ -82,7 +82,7 @@ void BM_Load(benchmark::State& state)
 void BM_Save(benchmark::State& state)
 {
     Fixture fixture;
-    const qz::WatchHistory history = makeHistory(fixture.path, int(state.range(0)), false);
+    qz::WatchHistory history = makeHistory(fixture.path, int(state.range(0)), false);
     for (auto _ : state)
         benchmark::DoNotOptimize(history.Save());
     state.SetItemsProcessed(state.iterations() * state.range(0));
