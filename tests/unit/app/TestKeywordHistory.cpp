@@ -3,9 +3,12 @@
 
 #include "AnsiCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "TestFiles.h"
 
 class TestKeywordHistory : public QObject {
     Q_OBJECT
@@ -113,6 +116,25 @@ private slots:
         QVERIFY(!QFile::exists(path()));
         QVERIFY(history.load().isEmpty());
         QVERIFY(history.clear());  // nothing to delete is fine
+    }
+
+    void saveOnFullDiskKeepsTheOldFile()
+    {
+        const QString set = dir_.filePath(QStringLiteral("set"));
+        QVERIFY(QDir().mkpath(set));
+        const qz::test::SmallFilesystem disk(set);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString file = QDir(set).filePath(QStringLiteral("keyword.ini"));
+        const QByteArray old = "[main]\r\ncount=1\r\ncount0=a\r\ncount1=b\r\n";
+        QVERIFY(qz::test::writeBytes(file, old));
+        QVERIFY(disk.fill());
+
+        const qz::KeywordHistory history(file);
+        QVERIFY(!history.save({QStringLiteral("功夫"), QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(qz::test::readBytes(file), old);
+        QVERIFY(qz::test::holdsOnly(set, {"keyword.ini", ".filler"}));
+        QCOMPARE(history.load(), (QStringList{"a", "b"}));
     }
 };
 
