@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -32,6 +33,7 @@ constexpr ULONG64 kMaxReplyBytes = 16 * 1024 * 1024;
 
 QMutex defaultAddressMutex;
 ServiceAddress defaultAddressValue{QStringLiteral(QZ_SERVICE_HOST), QZ_SERVICE_PORT};
+std::atomic<int> defaultTotalTimeoutValue{ServiceProxy::kDefaultTotalTimeoutSeconds};
 
 std::string utf8(const QString& text)
 {
@@ -322,6 +324,16 @@ void ServiceProxy::setDefaultAddress(const ServiceAddress& address)
 {
     QMutexLocker lock(&defaultAddressMutex);
     defaultAddressValue = address;
+}
+
+int ServiceProxy::defaultTotalTimeoutSeconds()
+{
+    return defaultTotalTimeoutValue.load();
+}
+
+void ServiceProxy::setDefaultTotalTimeoutSeconds(int seconds)
+{
+    defaultTotalTimeoutValue.store(seconds);
 }
 
 QString ServiceProxy::descriptionUrl() const

@@ -40,7 +40,7 @@ public:
         int connectTimeoutSeconds = 30;
         int receiveTimeoutSeconds = 60;  // also the limit for sending a request
         // The whole call, from the first byte out to the last byte in; 0 means no limit.
-        int totalTimeoutSeconds = kDefaultTotalTimeoutSeconds;
+        int totalTimeoutSeconds = defaultTotalTimeoutSeconds();
     };
 
     // The process's service address: the build settings QZ_SERVICE_HOST and QZ_SERVICE_PORT
@@ -56,6 +56,10 @@ public:
     // port; safe to call from any thread.
     static ServiceAddress defaultAddress();
     static void setDefaultAddress(const ServiceAddress& address);
+    // The whole-call limit of proxies made without options: kDefaultTotalTimeoutSeconds unless
+    // changed, for tests that meet a stalling service through a window; any thread.
+    static int defaultTotalTimeoutSeconds();
+    static void setDefaultTotalTimeoutSeconds(int seconds);
 
     QString descriptionUrl() const;
     // The port's address read from the description; empty before the first call.
