@@ -4,6 +4,7 @@
 #include "AccountInputChecks.h"
 #include "AppDir.h"
 #include "Assets.h"
+#include "BlockingCall.h"
 #include "ClientState.h"
 #include "Dialogs.h"
 #include "LoginReply.h"
@@ -18,7 +19,6 @@
 #include "WindowDragger.h"
 #include "WindowEffects.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QWebEnginePage>
 
@@ -52,14 +52,6 @@ QTabBar::tab:hover:!selected { background: #d5e3dd; }
 )";
 
 // Sign-in, registration and password change hold the window until the service answers.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 }  // namespace
 
 TFormlogin::TFormlogin(const QString& versionText, QWidget* parent)
@@ -207,9 +199,7 @@ void TFormlogin::Button1Click()
 
     QString reply;
     try {
-        const BusyCursor busy;
-        ServiceProxy proxy;
-        reply = proxy.UserLogin(userName, password, versionText_);
+        reply = runBlockingCall(this, [&] { return ServiceProxy().UserLogin(userName, password, versionText_); });
     } catch (const ServiceError&) {
         setStatus(QStringLiteral("服务器繁忙,请稍后再试。"));
         return;
@@ -271,9 +261,10 @@ void TFormlogin::Button3Click()
     }
     QString reply;
     try {
-        const BusyCursor busy;
-        ServiceProxy proxy;
-        reply = proxy.userReg(input.userName, input.password, input.safecode, ui_->LabeledEdit12->text());
+        const QString promoter = ui_->LabeledEdit12->text();
+        reply = runBlockingCall(this, [&] {
+            return ServiceProxy().userReg(input.userName, input.password, input.safecode, promoter);
+        });
     } catch (const ServiceError&) {
         showMessage(this, QStringLiteral("服务器繁忙，请稍后重试。"));
         return;
@@ -302,9 +293,9 @@ void TFormlogin::Button5Click()
     }
     QString reply;
     try {
-        const BusyCursor busy;
-        ServiceProxy proxy;
-        reply = proxy.ChangePass(input.userName, input.safecode, input.newPassword);
+        reply = runBlockingCall(this, [&] {
+            return ServiceProxy().ChangePass(input.userName, input.safecode, input.newPassword);
+        });
     } catch (const ServiceError&) {
         // Said as the registration tab says it, rather than leaving the user without an answer.
         showMessage(this, QStringLiteral("服务器繁忙，请稍后重试。"));

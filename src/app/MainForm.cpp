@@ -4,6 +4,7 @@
 
 #include "Assets.h"
 #include "AutoUpdate.h"
+#include "BlockingCall.h"
 #include "ClickableLabel.h"
 #include "ClientState.h"
 #include "Dialogs.h"
@@ -40,7 +41,8 @@
 namespace qz {
 namespace {
 
-// The sign-off's own limit for connecting and for the reply.
+// The sign-off's limit for the whole call: the user has already left, and the service ends a
+// sign-in that is not renewed by itself, so the reply is not worth more than a moment.
 constexpr int kSignOffTimeoutSeconds = 5;
 
 TForm1::SignInRunner& signInRunnerOverride()
@@ -384,9 +386,10 @@ void TForm1::SignOff()
     ServiceProxy::Options options;
     options.connectTimeoutSeconds = kSignOffTimeoutSeconds;
     options.receiveTimeoutSeconds = kSignOffTimeoutSeconds;
+    options.totalTimeoutSeconds = kSignOffTimeoutSeconds;
+    const QString userName = clientState().userName();
     try {
-        ServiceProxy proxy(options);
-        proxy.upstatus2(clientState().userName(), QString(), QString());
+        runBlockingCall(this, [&] { ServiceProxy(options).upstatus2(userName, QString(), QString()); });
     } catch (const ServiceError& error) {
         logUnseenFailure("upstatus2", error);
     }
@@ -468,8 +471,7 @@ void TForm1::Image11Click()
 {
     QString reply;
     try {
-        ServiceProxy proxy;
-        reply = proxy.getversion();
+        reply = runBlockingCall(this, [] { return ServiceProxy().getversion(); });
     } catch (const ServiceError&) {
         return;
     }

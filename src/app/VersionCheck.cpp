@@ -4,7 +4,9 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz {
@@ -24,6 +26,8 @@ VersionVerdict newerVersionAvailable(const QString& reply, const QString& runnin
     const QStringList lines = SplitLines(reply);
     if (lines.isEmpty())
         return verdict;
+    // Until it reads as a newer number, nothing is missing.
+    verdict.complete = true;
     verdict.newest = lines.first();
     const auto newest = readVersionNumber(lines.first());
     const auto current = readVersionNumber(running);
@@ -34,6 +38,18 @@ VersionVerdict newerVersionAvailable(const QString& reply, const QString& runnin
     // A newer version must come with its second line; without it the reply is cut short.
     verdict.complete = !verdict.newer || lines.size() >= 2;
     return verdict;
+}
+
+bool arePlayHostAddresses(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return false;
+    return std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        const QUrl url(line, QUrl::StrictMode);
+        const QString scheme = url.scheme();
+        return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+               && !url.host().isEmpty();
+    });
 }
 
 QString drawPlayHost(const QStringList& lines, const std::function<int(int)>& random)

@@ -16,12 +16,18 @@ std::optional<double> readVersionNumber(const QString& text);
 struct VersionVerdict {
     bool readable = false;  // line 1 and the running version both read as numbers
     bool newer = false;     // line 1 is a greater number than the running version
-    bool complete = false;  // readable, and a newer version comes with its line 2
+    bool complete = false;  // not newer, or newer and with its line 2: the play hosts may follow
     QString newest;         // line 1 as the service wrote it
 };
 
-// Compares the newest version (line 1 of a getversion reply) with the running version.
+// Compares the newest version (line 1 of a getversion reply) with the running version. A line 1
+// that is not a number is no newer version: the reply is unreadable but complete.
 VersionVerdict newerVersionAvailable(const QString& reply, const QString& running);
+
+// Whether every line of a getplayurl reply may serve as a play-page base: an http or https
+// address with a host. Anything else (javascript:, file:, no host) would be opened by the web
+// player as it stands, so one such line discards the whole list; an empty list is none.
+bool arePlayHostAddresses(const QStringList& lines);
 
 // One of `lines`, at an index that `random(n)` (a number from 0 to n − 1) picks among all but
 // the last line; the only line when there is one; empty when there is none.

@@ -1,7 +1,9 @@
 #pragma once
 // Once per run, when the main window is first shown: asks the service for the newest version
 // (the update link appears when it is newer than the running one) and for the play-page hosts,
-// of which one is drawn for this run. Any failure ends the worker quietly where it happened.
+// of which one is drawn for this run. A version that is not a number counts as no newer one.
+// Any failure ends the worker quietly where it happened; a host list with a line that is not an
+// http(s) address is dropped as if it had not come.
 #include "Worker.h"
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "ui_ReportForm.h"
 
+#include "BlockingCall.h"
 #include "ClientState.h"
 #include "Dialogs.h"
 #include "ReportText.h"
@@ -47,8 +48,9 @@ void TForm9::Button1Click()
     QString reply;
     bool answered = false;
     try {
-        ServiceProxy proxy;
-        reply = proxy.jubao(clientState().userName(), ReportTextToSend());
+        const QString userName = clientState().userName();
+        const QString text = ReportTextToSend();
+        reply = runBlockingCall(this, [&] { return ServiceProxy().jubao(userName, text); });
         answered = true;
     } catch (const ServiceError&) {
         // The report is lost; the dialog closes all the same.

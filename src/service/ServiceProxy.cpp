@@ -15,8 +15,13 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,6 +33,7 @@ constexpr ULONG64 kMaxReplyBytes = 16 * 1024 * 1024;
 
 QMutex defaultAddressMutex;
 ServiceAddress defaultAddressValue{QStringLiteral(QZ_SERVICE_HOST), QZ_SERVICE_PORT};
+std::atomic<int> defaultTotalTimeoutValue{ServiceProxy::kDefaultTotalTimeoutSeconds};
 
 std::string utf8(const QString& text)
 {
@@ -73,6 +79,14 @@ public:
         soap->user = this;
         defaultParseHeader_ = soap->fparsehdr;
         soap->fparsehdr = &Impl::onParseHeader;
+        // gSOAP's own limits apply per connect, per send and per read; these wrappers hold every
+        // one of them to what is left of the call's deadline.
+        defaultOpen_ = soap->fopen;
+        soap->fopen = &Impl::onOpen;
+        defaultSend_ = soap->fsend;
+        soap->fsend = &Impl::onSend;
+        defaultReceive_ = soap->frecv;
+        soap->frecv = &Impl::onReceive;
     }
 
     QString descriptionUrl() const
@@ -89,6 +103,7 @@ public:
     {
         Q_ASSERT_X(std::this_thread::get_id() == owner_, "ServiceProxy",
                    "a proxy is used only on the thread that made it");
+        startDeadline();
         if (endpoint_.empty())
             readDescription();
         std::string reply;
@@ -103,6 +118,76 @@ public:
 
 private:
     enum class Connection { KeepIfServerAgrees, Close };
+    using Clock = std::chrono::steady_clock;
+
+    void startDeadline()
+    {
+        deadlinePassed_ = false;
+        deadline_ = options_.totalTimeoutSeconds > 0
+                        ? std::optional(Clock::now() + std::chrono::seconds(options_.totalTimeoutSeconds))
+                        : std::nullopt;
+    }
+
+    // A gSOAP time-out (seconds when positive, microseconds when negative) no longer than what
+    // is left of the deadline; nullopt once the deadline has passed.
+    std::optional<int> boundedTimeout(int configuredSeconds)
+    {
+        if (!deadline_)
+            return configuredSeconds;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(*deadline_ - Clock::now()).count();
+        if (left <= 0) {
+            deadlinePassed_ = true;
+            return std::nullopt;
+        }
+        if (configuredSeconds > 0 && left >= std::int64_t(configuredSeconds) * 1000000)
+            return configuredSeconds;
+        return -int(std::min<std::int64_t>(left, INT_MAX));
+    }
+
+    void noteIfDeadlinePassed()
+    {
+        if (deadline_ && Clock::now() >= *deadline_)
+            deadlinePassed_ = true;
+    }
+
+    static SOAP_SOCKET onOpen(struct soap* soap, const char* endpoint, const char* host, int port)
+    {
+        Impl& self = *static_cast<Impl*>(soap->user);
+        const std::optional<int> timeout = self.boundedTimeout(self.options_.connectTimeoutSeconds);
+        if (!timeout) {
+            soap->error = SOAP_TCP_ERROR;
+            return SOAP_INVALID_SOCKET;
+        }
+        soap->connect_timeout = *timeout;
+        const SOAP_SOCKET socket = self.defaultOpen_(soap, endpoint, host, port);
+        self.noteIfDeadlinePassed();
+        return socket;
+    }
+
+    static int onSend(struct soap* soap, const char* data, size_t size)
+    {
+        Impl& self = *static_cast<Impl*>(soap->user);
+        const std::optional<int> timeout = self.boundedTimeout(self.options_.receiveTimeoutSeconds);
+        if (!timeout)
+            return SOAP_EOF;
+        soap->send_timeout = *timeout;
+        const int rc = self.defaultSend_(soap, data, size);
+        self.noteIfDeadlinePassed();
+        return rc;
+    }
+
+    // Returning 0 reads as the end of the reply, which fails the exchange.
+    static size_t onReceive(struct soap* soap, char* data, size_t size)
+    {
+        Impl& self = *static_cast<Impl*>(soap->user);
+        const std::optional<int> timeout = self.boundedTimeout(self.options_.receiveTimeoutSeconds);
+        if (!timeout)
+            return 0;
+        soap->recv_timeout = *timeout;
+        const size_t received = self.defaultReceive_(soap, data, size);
+        self.noteIfDeadlinePassed();
+        return received;
+    }
 
     void readDescription()
     {
@@ -188,6 +273,8 @@ private:
         char detail[512] = {};
         proxy_.soap_sprint_fault(detail, sizeof detail);
         std::string message = what;
+        if (deadlinePassed_)
+            message += ": no complete reply within " + std::to_string(options_.totalTimeoutSeconds) + " s";
         const std::string text = detail;
         if (!text.empty())
             message += ": " + text.substr(0, text.find_last_not_of(" \r\n") + 1);
@@ -212,6 +299,11 @@ private:
     std::thread::id owner_;
     int (*defaultParseHeader_)(struct soap*, const char*, const char*) = nullptr;
     bool keepAlivePromised_ = false;  // the last reply's header said "Connection: keep-alive"
+    SOAP_SOCKET (*defaultOpen_)(struct soap*, const char*, const char*, int) = nullptr;
+    int (*defaultSend_)(struct soap*, const char*, size_t) = nullptr;
+    size_t (*defaultReceive_)(struct soap*, char*, size_t) = nullptr;
+    std::optional<Clock::time_point> deadline_;
+    bool deadlinePassed_ = false;
 };
 
 ServiceProxy::ServiceProxy() : ServiceProxy(Options()) {}
@@ -232,6 +324,16 @@ void ServiceProxy::setDefaultAddress(const ServiceAddress& address)
 {
     QMutexLocker lock(&defaultAddressMutex);
     defaultAddressValue = address;
+}
+
+int ServiceProxy::defaultTotalTimeoutSeconds()
+{
+    return defaultTotalTimeoutValue.load();
+}
+
+void ServiceProxy::setDefaultTotalTimeoutSeconds(int seconds)
+{
+    defaultTotalTimeoutValue.store(seconds);
 }
 
 QString ServiceProxy::descriptionUrl() const

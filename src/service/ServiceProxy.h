@@ -8,8 +8,11 @@
 // "IqzServicePort" of service "IqzServiceservice", and posts every call there. Each call is one
 // request and one reply: no retries, no caches. The first call goes out on the description's
 // connection when the server promised to keep it and the address names the same host and port;
-// later calls open their own. Connecting waits at most 30 s and a reply at most 60 s by default.
-// Every failure of any kind throws ServiceError.
+// later calls open their own. Connecting waits at most 30 s and a silence in a reply at most
+// 60 s by default; on top of those, a whole call (reading the description when it is the first,
+// connecting, sending and the entire reply) ends after 30 s, so a reply that trickles in a byte
+// at a time cannot hold its caller longer than that. Every failure of any kind throws
+// ServiceError.
 //
 // Texts travel as UTF-8; `idx` of getsendstr and getsendstrfirst travels as an integer.
 #include "ServiceError.h"
@@ -28,10 +31,16 @@ struct ServiceAddress {
 
 class ServiceProxy {
 public:
+    // Long enough for the slowest search the service answers, short enough that nobody
+    // waiting on a window takes the program for hung.
+    static constexpr int kDefaultTotalTimeoutSeconds = 30;
+
     struct Options {
         ServiceAddress address = defaultAddress();
         int connectTimeoutSeconds = 30;
         int receiveTimeoutSeconds = 60;  // also the limit for sending a request
+        // The whole call, from the first byte out to the last byte in; 0 means no limit.
+        int totalTimeoutSeconds = defaultTotalTimeoutSeconds();
     };
 
     // The process's service address: the build settings QZ_SERVICE_HOST and QZ_SERVICE_PORT
@@ -47,6 +56,10 @@ public:
     // port; safe to call from any thread.
     static ServiceAddress defaultAddress();
     static void setDefaultAddress(const ServiceAddress& address);
+    // The whole-call limit of proxies made without options: kDefaultTotalTimeoutSeconds unless
+    // changed, for tests that meet a stalling service through a window; any thread.
+    static int defaultTotalTimeoutSeconds();
+    static void setDefaultTotalTimeoutSeconds(int seconds);
 
     QString descriptionUrl() const;
     // The port's address read from the description; empty before the first call.

@@ -1,6 +1,7 @@
 // The login window without a service: its layout, the local checks (no call is made), the
-// failure texts when the service cannot be reached, the "取消" buttons, the keyboard, the close
-// button, dragging, and the credentials it remembers for the next start.
+// failure texts when the service cannot be reached or stalls (the window alive meanwhile), the
+// "取消" buttons, the keyboard, the close button, dragging, and the credentials it remembers for
+// the next start.
 #include "LoginTestSupport.h"
 
 #include "AnsiCodec.h"
@@ -10,10 +11,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using qz::TFormlogin;
@@ -46,6 +50,56 @@ QStringList keyLines(const QString& path)
     lines.removeAll(u"[main]"_s);
     return lines;
 }
+
+// A service on this thread that answers every connection a byte a second without end; it can
+// only do so while the thread serves its events. Proxies made meanwhile go there and give up
+// after 2 s.
+class TricklingService : public QObject {
+public:
+    TricklingService()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* connection = server_.nextPendingConnection())
+                connections_ << connection;
+        });
+        connect(&drip_, &QTimer::timeout, this, [this] {
+            for (QTcpSocket* connection : std::as_const(connections_))
+                if (connection && connection->write("H") == 1)
+                    ++bytesSent;
+        });
+        drip_.start(1000);
+        qz::ServiceProxy::setDefaultAddress({u"127.0.0.1"_s, server_.serverPort()});
+        qz::ServiceProxy::setDefaultTotalTimeoutSeconds(2);
+    }
+    ~TricklingService() override
+    {
+        qz::ServiceProxy::setDefaultAddress({u"127.0.0.1"_s, deadPort()});
+        qz::ServiceProxy::setDefaultTotalTimeoutSeconds(qz::ServiceProxy::kDefaultTotalTimeoutSeconds);
+    }
+
+    int bytesSent = 0;
+
+private:
+    QTcpServer server_;
+    QTimer drip_;
+    QList<QPointer<QTcpSocket>> connections_;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 void sendMouse(QWidget* target, QEvent::Type type, QPoint globalPos)
 {
@@ -161,6 +215,54 @@ private slots:
         QCOMPARE(signedIn.count(), 0);
         QCOMPARE(qz::clientState().userName(), QString());
         QCOMPARE(qz::clientState().password(), QString());
+    }
+
+    void stallingServiceLeavesTheWindowAlive_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sign-in") << 0 << kSignInBusy << QString();
+        QTest::newRow("registration") << 1 << QString() << kFormBusy;
+        QTest::newRow("password change") << 2 << QString() << kFormBusy;
+    }
+    void stallingServiceLeavesTheWindowAlive()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, message);
+        LoginFixture fixture;
+        TFormlogin window(kVersion);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TricklingService service;
+        QTimer repaints;
+        connect(&repaints, &QTimer::timeout, &window, [&] { window.update(); });
+        repaints.start(200);
+        const PaintCounter counter(&window);
+        switch (tab) {
+        case 0:
+            signIn(window, u"cuixiao01"_s, u"secret12"_s);
+            break;
+        case 1:
+            showTab(window, 1);
+            fillRegistration(window, {"abcdef", "123456", "123456", "safe12", "safe12"});
+            click(window, "Button3");
+            break;
+        default:
+            showTab(window, 2);
+            fillPasswordChange(window, {"abcdef", "safe12", "newpw1", "newpw1"});
+            click(window, "Button5");
+            break;
+        }
+        // The click returns once the call gave up; meanwhile the thread kept serving its events.
+        QVERIFY(service.bytesSent > 0);
+        QVERIFY(counter.paints > 0);
+        if (tab == 0)
+            QTEST(statusText(window), "status");
+        else
+            QCOMPARE(texts(fixture.dialogs.shown), QStringList{message});
+        QVERIFY(window.isVisible());
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void registrationTab_data()

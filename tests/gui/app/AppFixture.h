@@ -54,6 +54,7 @@ public:
         TForm1::setTrayAvailableForTesting(true);
         // No service unless a test starts one: a closed port fails at once.
         ServiceProxy::setDefaultAddress({QStringLiteral("127.0.0.1"), 1});
+        ServiceProxy::setDefaultTotalTimeoutSeconds(ServiceProxy::kDefaultTotalTimeoutSeconds);
     }
 
     ~AppFixture()

@@ -144,21 +144,29 @@ private slots:
     void updateLinkFollowsTheNewestVersion_data()
     {
         QTest::addColumn<QString>("newest");
+        QTest::addColumn<QString>("secondHost");
         QTest::addColumn<bool>("linkShown");
         QTest::addColumn<bool>("hostsFetched");
-        QTest::newRow("3.1 is newer than 3.073") << "3.1" << true << true;
-        QTest::newRow("3.073 is this version") << "3.073" << false << true;
-        QTest::newRow("3.0 is older") << "3.0" << false << true;
-        QTest::newRow("no number: no hosts either") << "beta" << false << false;
+        const QString web = QStringLiteral("http://h2.example/play");
+        QTest::newRow("3.1 is newer than 3.073") << "3.1" << web << true << true;
+        QTest::newRow("3.073 is this version") << "3.073" << web << false << true;
+        QTest::newRow("3.0 is older") << "3.0" << web << false << true;
+        QTest::newRow("no number: no newer version, hosts still fetched") << "beta" << web << false << true;
+        QTest::newRow("javascript: host: the list is ignored")
+            << "3.073"
+            << "javascript:alert(document.title+1)//" << false << false;
+        QTest::newRow("file: host: the list is ignored") << "3.073"
+                                                         << "file:///etc/passwd#" << false << false;
     }
     void updateLinkFollowsTheNewestVersion()
     {
         QFETCH(QString, newest);
+        QFETCH(QString, secondHost);
         QFETCH(bool, linkShown);
         QFETCH(bool, hostsFetched);
         qz::server::ServiceConfig config;
         config.newestVersion = newest.toStdString();
-        config.playHosts = {"http://h1.example/play", "http://h2.example/play"};
+        config.playHosts = {"http://h1.example/play", secondHost.toStdString()};
         qz::test::InProcessService service(std::move(config));
         app_->createSignedIn();
         TForm1* main = app_->main();

@@ -1,7 +1,8 @@
 // The search against a real qzserver with the demo catalogue: the keyword box and its history
 // file, the titles of the results window through a search, the search option read when the
 // worker calls (also with the settings window still open), one-line and empty replies, the
-// failure title, the running-search guard, and a report that the server stores.
+// failure title, the running-search guard, a trickling reply ended by the call's deadline, and a
+// report that the server stores.
 #include "AppFixture.h"
 #include "SearchTestSupport.h"
 
@@ -21,9 +22,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 using qz::ResultsModel;
@@ -336,6 +339,38 @@ private slots:
         silent.reset();  // the connection drops: the search fails
         QTRY_COMPARE_WITH_TIMEOUT(results()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), kServerWait);
         QVERIFY(!qz::SearchSession::instance().searchWorker());
+    }
+
+    void aTricklingSearchEndsAtTheDeadline()
+    {
+        // A service that answers a byte a second without end: never silent long enough for the
+        // per-read limit, so only the limit on the whole call ends the search.
+        QTcpServer trickling;
+        QVERIFY(trickling.listen(QHostAddress::LocalHost));
+        QList<QPointer<QTcpSocket>> connections;
+        connect(&trickling, &QTcpServer::newConnection, &trickling, [&] {
+            while (QTcpSocket* connection = trickling.nextPendingConnection())
+                connections << connection;
+        });
+        QTimer drip;
+        connect(&drip, &QTimer::timeout, &trickling, [&] {
+            for (QTcpSocket* connection : connections)
+                if (connection)
+                    connection->write("H");
+        });
+        drip.start(1000);
+        ServiceProxy::setDefaultAddress({QStringLiteral("127.0.0.1"), trickling.serverPort()});
+        ServiceProxy::setDefaultTotalTimeoutSeconds(2);
+        TForm1* main = signedInMain();
+        typeAndEnter(main, QStringLiteral("活着"));
+        QVERIFY(qz::SearchSession::instance().running());
+
+        QTRY_COMPARE_WITH_TIMEOUT(results()->windowTitle(), QStringLiteral("服务器繁忙,请稍后重试。"), kServerWait);
+        QVERIFY(!qz::SearchSession::instance().searchWorker());
+        // Ended like any failed search: the next one starts.
+        typeAndEnter(main, QStringLiteral("英雄"));
+        QCOMPARE(qz::SearchSession::instance().SearchKeyword(), QStringLiteral("英雄"));
+        QCOMPARE(results()->windowTitle(), searchingTitle(QStringLiteral("英雄")));
     }
 
     // The window as the user sees it after a search: the rows drawn in their colours (alternate

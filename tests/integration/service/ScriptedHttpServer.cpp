@@ -118,6 +118,21 @@ ScriptedHttpServer::Answer ScriptedHttpServer::replyAndKeep(int status, const QB
     return {Answer::Kind::ReplyAndKeep, replyBytes(status, contentType, body, "keep-alive")};
 }
 
+void ScriptedHttpServer::trickle(int connection, const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at < bytes.size() && !stopping_; ++at) {
+        if (send(connection, bytes.constData() + at, 1, MSG_NOSIGNAL) != 1)
+            return;
+        // A second between bytes, in short naps so that dropping the server is not held up.
+        for (int nap = 0; nap < 20 && !stopping_; ++nap) {
+            pollfd p{connection, POLLIN, 0};
+            char probe;
+            if (poll(&p, 1, 50) > 0 && recv(connection, &probe, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
+                return;  // the client hung up
+        }
+    }
+}
+
 void ScriptedHttpServer::serveLoop()
 {
     while (!stopping_) {
@@ -173,6 +188,10 @@ void ScriptedHttpServer::handle(int connection)
             return;
         }
         case Answer::Kind::Close:
+            ::close(connection);
+            return;
+        case Answer::Kind::Trickle:
+            trickle(connection, answer.bytes);
             ::close(connection);
             return;
         case Answer::Kind::Hold: {

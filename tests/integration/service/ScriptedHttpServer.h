@@ -26,8 +26,8 @@ struct CapturedRequest {
 class ScriptedHttpServer {
 public:
     struct Answer {
-        enum class Kind { Reply, ReplyAndKeep, Close, Hold } kind = Kind::Reply;
-        QByteArray bytes;  // the whole HTTP reply, for Kind::Reply and Kind::ReplyAndKeep
+        enum class Kind { Reply, ReplyAndKeep, Close, Hold, Trickle } kind = Kind::Reply;
+        QByteArray bytes;  // the whole HTTP reply, for Kind::Reply, Kind::ReplyAndKeep and Kind::Trickle
     };
     using Script = std::function<Answer(const CapturedRequest&)>;
 
@@ -47,10 +47,14 @@ public:
     static Answer replyAndKeep(int status, const QByteArray& contentType, const QByteArray& body);
     static Answer close() { return {Answer::Kind::Close, {}}; }
     static Answer hold() { return {Answer::Kind::Hold, {}}; }
+    // The reply one byte a second, never silent long enough for a per-read time-out; it stops
+    // when the client hangs up or the server is dropped.
+    static Answer trickle(const QByteArray& bytes) { return {Answer::Kind::Trickle, bytes}; }
 
 private:
     void serveLoop();
     void handle(int connection);
+    void trickle(int connection, const QByteArray& bytes);
 
     Script script_;
     int listener_ = -1;

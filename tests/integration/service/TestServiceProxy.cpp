@@ -160,6 +160,8 @@ private slots:
     void integerAndEmptyParameters();
     void everyFailureIsOneServiceError_data();
     void everyFailureIsOneServiceError();
+    void tricklingReplyEndsAtTheDeadline_data();
+    void tricklingReplyEndsAtTheDeadline();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
     void proxiesOnManyThreads();
@@ -406,6 +408,39 @@ void TestServiceProxy::everyFailureIsOneServiceError()
     QVERIFY_THROWS_EXCEPTION(ServiceError, proxy.getversion());
     // A failed proxy stays usable: the next call fails the same way, it does not crash.
     QVERIFY_THROWS_EXCEPTION(ServiceError, proxy.getversion());
+}
+
+void TestServiceProxy::tricklingReplyEndsAtTheDeadline_data()
+{
+    QTest::addColumn<bool>("descriptionTrickles");
+    QTest::newRow("the call's reply trickles") << false;
+    QTest::newRow("the description trickles") << true;
+}
+
+void TestServiceProxy::tricklingReplyEndsAtTheDeadline()
+{
+    QFETCH(bool, descriptionTrickles);
+    // Well-formed replies, one byte a second: no single read waits long enough for the per-read
+    // limit, so only a limit on the whole call ends them.
+    auto service = scriptedServer([descriptionTrickles](const CapturedRequest& request, int port) {
+        if (request.method == "GET") {
+            const ScriptedHttpServer::Answer whole = ScriptedHttpServer::reply(200, "text/xml", descriptionFor(port));
+            return descriptionTrickles ? ScriptedHttpServer::trickle(whole.bytes) : whole;
+        }
+        return ScriptedHttpServer::trickle(
+            ScriptedHttpServer::reply(200, "text/xml", responseEnvelope("getversion", "3.073")).bytes);
+    });
+    ServiceProxy::Options options;
+    options.address = {QStringLiteral("127.0.0.1"), service->port()};
+    options.connectTimeoutSeconds = 2;
+    options.receiveTimeoutSeconds = 2;
+    options.totalTimeoutSeconds = 3;
+    ServiceProxy proxy(options);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY_THROWS_EXCEPTION(ServiceError, proxy.getversion());
+    // The deadline, not the end of a reply hundreds of bytes long.
+    QCOMPARE_LT(clock.elapsed(), 15000);
 }
 
 void TestServiceProxy::refusedBeforeSending_data()

@@ -32,10 +32,13 @@ private slots:
                                                         << "3.073" << true << false << true << "3.073";
         QTest::newRow("blanks and CR LF around the number") << " 4 \r\nx"
                                                             << "3.073" << true << true << true << " 4 ";
-        QTest::newRow("newest not a number") << "abc" + url << "3.073" << false << false << false << "abc";
-        QTest::newRow("comma is no decimal separator") << "3,1" + url << "3.073" << false << false << false << "3,1";
-        QTest::newRow("running not a number") << "3.1" + url << "v3" << false << false << false << "3.1";
-        QTest::newRow("not finite") << "inf" + url << "3.073" << false << false << false << "inf";
+        // Not a number: no newer version, and nothing missing, so the play hosts still come.
+        QTest::newRow("newest not a number") << "abc" + url << "3.073" << false << false << true << "abc";
+        QTest::newRow("newest not a number, one line") << "abc"
+                                                       << "3.073" << false << false << true << "abc";
+        QTest::newRow("comma is no decimal separator") << "3,1" + url << "3.073" << false << false << true << "3,1";
+        QTest::newRow("running not a number") << "3.1" + url << "v3" << false << false << true << "3.1";
+        QTest::newRow("not finite") << "inf" + url << "3.073" << false << false << true << "inf";
         QTest::newRow("empty reply") << ""
                                      << "3.073" << false << false << false << "";
     }
@@ -48,6 +51,28 @@ private slots:
         QTEST(verdict.newer, "newer");
         QTEST(verdict.complete, "complete");
         QTEST(verdict.newest, "newest");
+    }
+
+    void playHostsMustBeWebAddresses_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("http with a path") << QStringList{"http://h1.example/play", "http://h2.example:8080"} << true;
+        QTest::newRow("https, scheme in capitals") << QStringList{"HTTPS://h.example/p"} << true;
+        QTest::newRow("javascript:") << QStringList{"javascript:alert(document.title+1)//"} << false;
+        QTest::newRow("file:") << QStringList{"file:///etc/passwd#"} << false;
+        QTest::newRow("one bad line spoils the list")
+            << QStringList{"http://h1.example/play", "javascript:alert(1)//", "http://h1.example/play"} << false;
+        QTest::newRow("http without a host") << QStringList{"http:///play"} << false;
+        QTest::newRow("no scheme") << QStringList{"h1.example/play"} << false;
+        QTest::newRow("other scheme") << QStringList{"ftp://h1.example/play"} << false;
+        QTest::newRow("empty line") << QStringList{"http://h1.example/play", ""} << false;
+        QTest::newRow("no lines") << QStringList{} << false;
+    }
+    void playHostsMustBeWebAddresses()
+    {
+        QFETCH(QStringList, lines);
+        QTEST(qz::arePlayHostAddresses(lines), "accepted");
     }
 
     void drawsAnyButTheLastLine_data()
