@@ -62,7 +62,8 @@ void loadChineseTexts(QApplication& app)
         delete translator;
 }
 
-// The settings folder beside the program; the files in it are made as they are first written.
+// The settings folder (beside the program or in the user's data folder); the files in it are made
+// as they are first written.
 void makeSettingsFolder()
 {
     QDir().mkpath(appPath(QStringLiteral("set")));
