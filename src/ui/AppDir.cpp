@@ -32,13 +32,17 @@ std::optional<FileFolders>& decided()
     return folders;
 }
 
-// <prefix>/share/cuixiao for a program in <prefix>/bin, or in <prefix>/lib/cuixiao.
+// <prefix>/share/cuixiao for a program in <prefix>/bin or in <prefix>/lib/cuixiao; the program's
+// own folder when neither exists (read-only files installed beside the program).
 QString installedShareDir(const QString& programDir)
 {
     const QDir dir(programDir);
-    const QString besideBin = QDir::cleanPath(dir.filePath(QStringLiteral("../share/cuixiao")));
-    const QString besideLib = QDir::cleanPath(dir.filePath(QStringLiteral("../../share/cuixiao")));
-    return !QFileInfo(besideBin).isDir() && QFileInfo(besideLib).isDir() ? besideLib : besideBin;
+    for (const QString& relative : {QStringLiteral("../share/cuixiao"), QStringLiteral("../../share/cuixiao")}) {
+        const QString candidate = QDir::cleanPath(dir.filePath(relative));
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    return programDir;
 }
 
 FolderFacts probeFolders(const QString& programDir)

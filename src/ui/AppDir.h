@@ -3,7 +3,8 @@
 // The user's files (set/) stay beside the program when that folder can be written to (a build
 // folder, a portable copy) or already holds a set/ folder; otherwise the program is installed and
 // they go to $XDG_DATA_HOME/cuixiao/set, while the read-only files (sound/, face/) come from the
-// installed share folder, <program folder>/../share/cuixiao. This file alone decides that.
+// installed share folder (<prefix>/share/cuixiao beside bin/ or lib/cuixiao/, else the program's
+// folder). This file alone decides that.
 #include <QString>
 
 namespace qz {
@@ -19,7 +20,7 @@ struct FileFolders {
 struct FolderFacts {
     QString programDir;
     bool programDirWritable = false;
-    QString shareDir;     // the installed share folder, whether or not it exists
+    QString shareDir;     // the installed share folder
     QString userDataDir;  // $XDG_DATA_HOME (or its default)
 };
 
