@@ -21,7 +21,7 @@ public:
     };
 
     explicit RememberedCredentials(QString settingsPath);
-    // set\settings.ini beside the program.
+    // set\settings.ini in the set folder (see appPath).
     static QString defaultPath();
 
     const QString& path() const { return path_; }

@@ -9,7 +9,7 @@ namespace qz {
 
 class KeywordHistory {
 public:
-    // The history file of this run (set/keyword.ini under the program's folder).
+    // The history file of this run (set/keyword.ini in the set folder, see appPath).
     KeywordHistory();
     explicit KeywordHistory(QString filePath);
 

@@ -15,6 +15,7 @@
 #include "PictureButton.h"
 #include "Platform.h"
 #include "PlayDispatch.h"
+#include "ProgramConfig.h"
 #include "SearchSession.h"
 #include "ServiceLog.h"
 #include "ServicePages.h"
@@ -614,12 +615,12 @@ void TForm1::N12Click()
 
 void TForm1::N1Click()
 {
-    platform().OpenInInternetExplorer(QStringLiteral(QZ_MAKER_SITE));
+    platform().OpenInInternetExplorer(programConfig().makerSite);
 }
 
 void TForm1::N21Click()
 {
-    const QUrl live = QUrl(QStringLiteral(QZ_FILM_SITE)).resolved(QUrl(QStringLiteral("/Plus/Live/")));
+    const QUrl live = QUrl(programConfig().filmSite).resolved(QUrl(QStringLiteral("/Plus/Live/")));
     platform().OpenInInternetExplorer(live.toString());
 }
 

@@ -45,7 +45,7 @@ public:
     // every step.
     using StepShown = std::function<void(const QString& status)>;
 
-    // `filePath`: set\Favorites.txt under the program's folder.
+    // `filePath`: set\Favorites.txt in the set folder (see appPath).
     explicit DiscBag(QString filePath);
 
     const QString& filePath() const { return path_; }

@@ -16,7 +16,7 @@ namespace qz {
 class PersonalCollections : public QObject {
     Q_OBJECT
 public:
-    // The files, under the program's folder.
+    // The files, in the set folder (see appPath).
     static constexpr QStringView kBagFile = u"set\\Favorites.txt";
     static constexpr QStringView kHistoryFile = u"set\\v_record.ini";
 

@@ -34,7 +34,7 @@ public:
 
     static constexpr QStringView kNotSaved = u"观看历史保存失败，请检查磁盘空间。";
 
-    // `filePath`: the outline file, set\v_record.ini under the program's folder.
+    // `filePath`: the outline file, set\v_record.ini in the set folder (see appPath).
     explicit WatchHistory(QString filePath);
 
     const QString& filePath() const { return path_; }

@@ -1,9 +1,9 @@
 #include "PlayAddress.h"
 
 #include "ClientState.h"
+#include "ProgramConfig.h"
 #include "ServiceProxy.h"
 #include "TextForms.h"
-#include "qzconfig.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -66,7 +66,7 @@ QString PlayAddress::defaultPlayPageHost()
 {
     QMutexLocker lock(&defaultHostMutex());
     const QString& chosen = defaultHostOverride();
-    return withoutTrailingSlash(chosen.isEmpty() ? QStringLiteral(QZ_PLAYPAGE_HOST) : chosen);
+    return withoutTrailingSlash(chosen.isEmpty() ? programConfig().playPageHost : chosen);
 }
 
 void PlayAddress::setDefaultPlayPageHost(const QString& base)

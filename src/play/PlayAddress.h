@@ -36,7 +36,7 @@ public:
     static QString pageAddress(QStringView base, const SourceKind& kind, const PlayRequest& request);
     static Plan plan(QStringView base, const PlayRequest& request);
 
-    // The fixed play-page server (the build setting QZ_PLAYPAGE_HOST, without a
+    // The fixed play-page server (playPageHost of the run's ProgramConfig, without a
     // trailing "/"), used by the disc bag without a chosen host and by replay.
     static QString defaultPlayPageHost();
     // Tests that serve the play pages elsewhere; an empty text restores the setting.

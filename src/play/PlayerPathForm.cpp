@@ -6,8 +6,8 @@
 #include "Dialogs.h"
 #include "Platform.h"
 #include "PlayerPathChoice.h"
+#include "ProgramConfig.h"
 #include "WindowEffects.h"
-#include "qzconfig.h"
 
 #include <QFileDialog>
 #include <QUrl>
@@ -86,7 +86,7 @@ void TForm19::Label6Click()
 
 QString TForm19::installerAddress()
 {
-    return QUrl(QStringLiteral(QZ_MAKER_SITE)).resolved(QUrl(QStringLiteral("download/QvodSetupPlus5.exe"))).toString();
+    return QUrl(programConfig().makerSite).resolved(QUrl(QStringLiteral("download/QvodSetupPlus5.exe"))).toString();
 }
 
 void TForm19::Image1Click()

@@ -30,7 +30,7 @@ public:
     static int load(const QString& path);
     // Writes `index` (kNone as -1); false when the file could not be written.
     static bool save(const QString& path, int index);
-    // set\search.ini under the program's folder.
+    // set\search.ini in the set folder (see appPath).
     static QString settingsPath();
 
     // Calls `operation` with the keyword and the credentials; throws ServiceError.

@@ -1,5 +1,5 @@
 #pragma once
 namespace qz {
-// Plays sound\clickerx.wav beside the program, if it is there; never waits.
+// Plays sound\clickerx.wav (see appPath), if it is there; never waits.
 void PlayClickSound();
 }  // namespace qz

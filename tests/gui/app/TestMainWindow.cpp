@@ -6,6 +6,7 @@
 #include "AllForms.h"
 #include "ClickableLabel.h"
 #include "HtmlView.h"
+#include "ProgramConfig.h"
 #include "ServicePages.h"
 #include "TestWaits.h"
 
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -389,16 +391,34 @@ private slots:
     void makersPagesOpenInTheBrowser_data()
     {
         QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("configuredSite");  // empty: the build's
         QTest::addColumn<QString>("address");
         const QUrl site(QStringLiteral(QZ_MAKER_SITE));
         const QUrl filmSite(QStringLiteral(QZ_FILM_SITE));
-        QTest::newRow("官方网站") << "N1" << site.toString();
+        QTest::newRow("官方网站") << "N1" << QString() << site.toString();
         QTest::newRow("翠鸮电影网直播系统")
-            << "N21" << filmSite.resolved(QUrl(QStringLiteral("/Plus/Live/"))).toString();
+            << "N21" << QString() << filmSite.resolved(QUrl(QStringLiteral("/Plus/Live/"))).toString();
+        QTest::newRow("官方网站, configured") << "N1"
+                                              << "https://maker.example/qz/"
+                                              << "https://maker.example/qz/";
+        QTest::newRow("直播, configured") << "N21"
+                                          << "https://film.example/qz/"
+                                          << "https://film.example/Plus/Live/";
     }
     void makersPagesOpenInTheBrowser()
     {
         QFETCH(QString, control);
+        QFETCH(QString, configuredSite);
+        qz::ProgramConfig config = qz::ProgramConfig::buildDefaults();
+        if (!configuredSite.isEmpty())
+            (control == "N1" ? config.makerSite : config.filmSite) = configuredSite;
+        const qz::ServiceAddress service = qz::ServiceProxy::defaultAddress();
+        qz::applyProgramConfig(config);
+        qz::ServiceProxy::setDefaultAddress(service);  // the fixture's closed port stays
+        const auto restore = qScopeGuard([service] {
+            qz::applyProgramConfig(qz::ProgramConfig::buildDefaults());
+            qz::ServiceProxy::setDefaultAddress(service);
+        });
         app_->createSignedIn();
         activate(app_->main(), control);
         const auto opened = app_->platform.RequestsOf(RecordingPlatform::RequestKind::OpenInInternetExplorer);

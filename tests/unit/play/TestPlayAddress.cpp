@@ -1,5 +1,6 @@
 #include "ClientState.h"
 #include "PlayAddress.h"
+#include "ProgramConfig.h"
 #include "QvodPlayerStart.h"
 #include "ServiceProxy.h"
 #include "WatchHistory.h"
@@ -29,7 +30,11 @@ class TestPlayAddress : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { PlayAddress::setDefaultPlayPageHost({}); }
+    void cleanup()
+    {
+        PlayAddress::setDefaultPlayPageHost({});
+        qz::applyProgramConfig(qz::ProgramConfig::buildDefaults());
+    }
 
     void pageAddressOfEachKind_data();
     void pageAddressOfEachKind();
@@ -42,6 +47,7 @@ private slots:
     void resultsDrawAgainOrFallBack();
     void bagKeepsTheChosenHostOrTakesTheDefault_data();
     void bagKeepsTheChosenHostOrTakesTheDefault();
+    void defaultHostComesFromTheRunsConfiguration();
     void fallbackIsPlayOnTheServiceHostsWebPort_data();
     void fallbackIsPlayOnTheServiceHostsWebPort();
 
@@ -229,6 +235,18 @@ void TestPlayAddress::bagKeepsTheChosenHostOrTakesTheDefault()
     state.setPlayHosts({"http://a/p", "http://b/p", "http://c/p"}, host);
     QCOMPARE(PlayAddress::baseForBag(state), expected);
     QCOMPARE(state.playHost(), host);
+}
+
+void TestPlayAddress::defaultHostComesFromTheRunsConfiguration()
+{
+    qz::ProgramConfig config = qz::ProgramConfig::buildDefaults();
+    config.playPageHost = QStringLiteral("https://play.example/p/");
+    qz::applyProgramConfig(config);
+    QCOMPARE(PlayAddress::defaultPlayPageHost(), QStringLiteral("https://play.example/p"));
+
+    // A test's own host still wins.
+    PlayAddress::setDefaultPlayPageHost(QStringLiteral("http://test.example/play"));
+    QCOMPARE(PlayAddress::defaultPlayPageHost(), QStringLiteral("http://test.example/play"));
 }
 
 void TestPlayAddress::fallbackIsPlayOnTheServiceHostsWebPort_data()
