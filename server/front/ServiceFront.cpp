@@ -103,6 +103,18 @@ std::string trimTrailingSlashes(std::string text)
     return text;
 }
 
+// A request path is the client's text: control characters in it would split a log line or drive
+// the terminal and the journal's viewer, so each becomes '?'.
+std::string loggable(std::string text)
+{
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            c = '?';
+    }
+    return text;
+}
+
 }  // namespace
 
 struct ServiceFront::Impl {
@@ -531,7 +543,7 @@ std::string ServiceFront::Impl::endpointAddress(const RequestRecord& record) con
 void ServiceFront::Impl::logRequest(const RequestRecord& record, Clock::time_point started) const
 {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    const std::string path = QueryString::pathOf(record.target);
+    const std::string path = loggable(QueryString::pathOf(record.target));
     std::fprintf(stderr, "qzserver: %s %s %s %d %.1fms\n", record.method.empty() ? "-" : record.method.c_str(),
                  path.empty() ? "-" : path.c_str(), record.operation.empty() ? "-" : record.operation.c_str(),
                  record.status, ms);

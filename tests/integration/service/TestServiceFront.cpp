@@ -156,6 +156,7 @@ private slots:
     void stopEndsKeptConnections();
     void concurrentClients();
     void requestLogHasNoSecrets();
+    void requestLogKeepsControlCharactersOut();
 };
 
 void TestServiceFront::staticPages_data()
@@ -587,6 +588,31 @@ void TestServiceFront::requestLogHasNoSecrets()
     QVERIFY2(log.contains("GET /nowhere - 404 "), log.constData());
     QVERIFY(!log.contains("S3cret"));
     QVERIFY(!log.contains("keyword"));
+}
+
+// The log goes to a terminal or the journal: a path cannot split its line or colour it.
+void TestServiceFront::requestLogKeepsControlCharactersOut()
+{
+    EchoOperations ops;
+    QByteArray log;
+    {
+        StderrCapture capture;
+        {
+            qz::server::FrontSettings settings;
+            settings.listenPort = 0;
+            settings.logRequests = true;
+            qz::server::ServiceFront front(ops, settings);
+            const int port = front.bind();
+            std::thread serving([&] { front.run(); });
+            rawExchange(port, httpGet("/a\x1b[31mred\x7f\tc"));
+            front.stop();
+            serving.join();
+        }
+        log = capture.finish();
+    }
+    const QList<QByteArray> lines = log.trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("qzserver: GET /a?[31mred??c - "), log.constData());
 }
 
 QTEST_GUILESS_MAIN(TestServiceFront)
