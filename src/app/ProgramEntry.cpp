@@ -92,6 +92,8 @@ Form* make(Open open)
 void prepareApplication(QApplication& app)
 {
     QApplication::setApplicationName(kTitle);
+    // Ties the windows to the installed desktop entry cuixiao.desktop (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("cuixiao"));
     QApplication::setWindowIcon(programIcon());
     // Windows hidden to the tray or closed by the user never end the program; the main window
     // does, in its FormClose.
