@@ -44,12 +44,7 @@ bool arePlayHostAddresses(const QStringList& lines)
 {
     if (lines.isEmpty())
         return false;
-    return std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) {
-        const QUrl url(line, QUrl::StrictMode);
-        const QString scheme = url.scheme();
-        return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-               && !url.host().isEmpty();
-    });
+    return std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) { return IsWebAddress(line); });
 }
 
 QString drawPlayHost(const QStringList& lines, const std::function<int(int)>& random)

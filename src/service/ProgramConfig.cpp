@@ -1,5 +1,7 @@
 #include "ProgramConfig.h"
 
+#include "TextForms.h"
+
 #include "qzconfig.h"
 
 #include <QDir>
@@ -28,13 +30,6 @@ ProgramConfig& current()
     return config;
 }
 
-bool isWebAddress(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-}
-
 // The text of `key`, or nothing when it is absent or no single text (a comma makes a list).
 std::optional<QString> textValue(const QSettings& file, const QString& key)
 {
@@ -54,7 +49,7 @@ void overlayWebAddress(const QSettings& file, const QString& key, QString& targe
     const std::optional<QString> value = textValue(file, key);
     if (!value)
         return;
-    if (!isWebAddress(*value)) {
+    if (!IsWebAddress(*value)) {
         qCWarning(lcConfig, "%s: %s=%s is no http(s) address with a host; ignored", qUtf8Printable(file.fileName()),
                   qUtf8Printable(key), qUtf8Printable(*value));
         return;

@@ -151,4 +151,11 @@ QStringList SplitLines(QStringView text)
     return lines;
 }
 
+bool IsWebAddress(const QString& address, QUrl::ParsingMode mode)
+{
+    const QUrl url(address, mode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
 }  // namespace qz

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QUrl>
 
 #include <optional>
 
@@ -36,5 +37,9 @@ std::optional<QString> FormDecode(QStringView text);
 // at the very end ends the last line and starts no new one ("a\nb\n" gives
 // "a", "b"; "a\n\n" gives "a", ""); an empty text gives no lines.
 QStringList SplitLines(QStringView text);
+
+// An http or https address with a host: the only addresses taken from the service, other sites
+// or settings to be opened or shown (no file:, no script, no option-like text).
+bool IsWebAddress(const QString& address, QUrl::ParsingMode mode = QUrl::StrictMode);
 
 }  // namespace qz

@@ -2,6 +2,7 @@
 
 #include "NativePlatform.h"
 #include "SingleInstanceLock.h"
+#include "TextForms.h"
 #include "WavPlayer.h"
 #include "WindowState.h"
 #include "qzconfig.h"
@@ -19,15 +20,6 @@ namespace {
 
 // The player's program names as its Linux packages install them.
 const QStringList kQvodPlayerNames = {QStringLiteral("QvodPlayer"), QStringLiteral("qvodplayer")};
-
-// Only web pages go to the browser: anything else (file:, scripts, a text starting with '-' that
-// xdg-open would read as an option) could run or open something the user never asked for.
-bool IsWebAddress(const QString& address)
-{
-    const QUrl url(address, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-}
 
 // Lock names become file names; keep them to one harmless path component.
 QString SafeFileName(const QString& name)
@@ -90,7 +82,9 @@ bool LinuxPlatform::OpenInInternetExplorer(const QString& address)
 
 bool LinuxPlatform::OpenAddress(const QString& address)
 {
-    if (!IsWebAddress(address))
+    // Only web pages go to the browser: anything else (file:, scripts, a text starting with '-'
+    // that xdg-open would read as an option) could run or open something the user never asked for.
+    if (!IsWebAddress(address, QUrl::TolerantMode))
         return false;
     if (StartHelper(QStringLiteral("xdg-open"), {address}, QString()))
         return true;
