@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -128,6 +129,26 @@ private:
     QTemporaryFile file_;
     int saved_ = -1;
 };
+
+// What a front that logs its requests writes to standard error while `exchanges` talks to it
+// on `port`.
+QByteArray requestLogOf(const std::function<void(int port)>& exchanges)
+{
+    EchoOperations ops;
+    StderrCapture capture;
+    {
+        qz::server::FrontSettings settings;
+        settings.listenPort = 0;
+        settings.logRequests = true;
+        qz::server::ServiceFront front(ops, settings);
+        const int port = front.bind();
+        std::thread serving([&] { front.run(); });
+        exchanges(port);
+        front.stop();
+        serving.join();
+    }
+    return capture.finish();
+}
 
 }  // namespace
 
@@ -564,25 +585,11 @@ void TestServiceFront::concurrentClients()
 
 void TestServiceFront::requestLogHasNoSecrets()
 {
-    EchoOperations ops;
-    QByteArray log;
-    {
-        StderrCapture capture;
-        {
-            qz::server::FrontSettings settings;
-            settings.listenPort = 0;
-            settings.logRequests = true;
-            qz::server::ServiceFront front(ops, settings);
-            const int port = front.bind();
-            std::thread serving([&] { front.run(); });
-            rawExchange(port, httpPost(kEndpoint, search2Call("keyword", "user", "S3cretPass")));
-            rawExchange(port, httpGet("/userView.html?uName=S3cretName"));
-            rawExchange(port, httpGet("/nowhere"));
-            front.stop();
-            serving.join();
-        }
-        log = capture.finish();
-    }
+    const QByteArray log = requestLogOf([](int port) {
+        rawExchange(port, httpPost(kEndpoint, search2Call("keyword", "user", "S3cretPass")));
+        rawExchange(port, httpGet("/userView.html?uName=S3cretName"));
+        rawExchange(port, httpGet("/nowhere"));
+    });
     QVERIFY2(log.contains("POST /qzService.dll/soap/IqzService search2 200 "), log.constData());
     QVERIFY2(log.contains("GET /userView.html - 200 "), log.constData());
     QVERIFY2(log.contains("GET /nowhere - 404 "), log.constData());
@@ -593,23 +600,7 @@ void TestServiceFront::requestLogHasNoSecrets()
 // The log goes to a terminal or the journal: a path cannot split its line or colour it.
 void TestServiceFront::requestLogKeepsControlCharactersOut()
 {
-    EchoOperations ops;
-    QByteArray log;
-    {
-        StderrCapture capture;
-        {
-            qz::server::FrontSettings settings;
-            settings.listenPort = 0;
-            settings.logRequests = true;
-            qz::server::ServiceFront front(ops, settings);
-            const int port = front.bind();
-            std::thread serving([&] { front.run(); });
-            rawExchange(port, httpGet("/a\x1b[31mred\x7f\tc"));
-            front.stop();
-            serving.join();
-        }
-        log = capture.finish();
-    }
+    const QByteArray log = requestLogOf([](int port) { rawExchange(port, httpGet("/a\x1b[31mred\x7f\tc")); });
     const QList<QByteArray> lines = log.trimmed().split('\n');
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith("qzserver: GET /a?[31mred??c - "), log.constData());
